@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds vaxo and starts it.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${VAXO_BUILD_DIR:-$root/build}"
+
+bash "$root/scripts/setup.sh"
+cmake --build "$build_dir" --target vaxo -j"$(nproc)"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "vaxo needs a display and none is set (DISPLAY and WAYLAND_DISPLAY are empty); to run it on a virtual one: xvfb-run -a bash scripts/run.sh" >&2
+    exit 1
+fi
+
+exec "$build_dir/src/app/vaxo_artefacts/Release/vaxo" "$@"

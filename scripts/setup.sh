@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what building and testing vaxo needs on a Debian machine, then configures the build.
+# Fast and quiet when everything is already there: apt-get runs only for missing packages.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${VAXO_BUILD_DIR:-$root/build}"
+
+packages=(
+    juce-modules-source cmake g++ make pkg-config ccache
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth xdotool x11-utils
+    desktop-file-utils libxml2-utils
+    clang libclang-rt-14-dev
+    npm
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ -x "$root/scripts/fetch-fonts.sh" ]; then
+    bash "$root/scripts/fetch-fonts.sh" || echo "Montserrat fonts unavailable; the default typeface will be used."
+fi
+
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi

@@ -1,0 +1,3 @@
+#include "VaxoApplication.h"
+
+START_JUCE_APPLICATION (vaxoApplication)

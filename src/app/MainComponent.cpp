@@ -1,0 +1,49 @@
+#include "MainComponent.h"
+
+#include "editor/Vaxo.h"
+#include "model/Defaults.h"
+#include "model/Identifiers.h"
+
+namespace
+{
+constexpr int initialWidth = 800;
+constexpr int initialHeight = 600;
+} // namespace
+
+MainComponent::MainComponent (MidiOutputs& midiOutputs) : controllerState (ids::root, &undoManager)
+{
+    defaults::addDefaultParameters (controllerState);
+
+    // The factory configuration is where editing starts, not an edit: without this the very first
+    // undo would take back every parameter and leave an empty configuration.
+    undoManager.clearUndoHistory();
+
+    editor = std::make_unique<Vaxo> (deviceCode, &controllerState, midiOutputs);
+    addAndMakeVisible (*editor);
+
+    setName ("vaxo");
+    setSize (initialWidth, initialHeight);
+}
+
+MainComponent::~MainComponent()
+{
+    shutdownAudio();
+    editor.reset();
+}
+
+void MainComponent::prepareToPlay (int, double) {}
+
+void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill)
+{
+    bufferToFill.clearActiveBufferRegion();
+}
+
+void MainComponent::releaseResources() {}
+
+void MainComponent::paint (juce::Graphics&) {}
+
+void MainComponent::resized()
+{
+    if (editor != nullptr)
+        editor->setBounds (0, 0, getWidth(), getHeight());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "device/MidiOutputs.h"
+#include "model/ControllerState.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+class Vaxo;
+
+// The window's content: owns the configuration model and the editor that shows it. The audio
+// base is never opened; it only gives the component its place in JUCE's application model.
+class MainComponent final : public juce::AudioAppComponent
+{
+public:
+    // The device code whose three low bytes open the first configuration message.
+    static constexpr int deviceCode = 0x010100;
+
+    explicit MainComponent (MidiOutputs& midiOutputs = MidiOutputs::system());
+    ~MainComponent() override;
+
+    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill) override;
+    void releaseResources() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    ControllerState& getControllerState() noexcept { return controllerState; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+    Vaxo* getEditor() const noexcept { return editor.get(); }
+
+private:
+    juce::UndoManager undoManager;
+    ControllerState controllerState;
+    std::unique_ptr<Vaxo> editor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "device/MidiOutputs.h"
+#include "model/ControllerState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The editing surface.
+class Vaxo final : public juce::Component, public juce::ValueTree::Listener
+{
+public:
+    Vaxo (int deviceCode, ControllerState* state, MidiOutputs& midiOutputs);
+    ~Vaxo() override;
+
+    void paint (juce::Graphics&) override;
+
+    const int deviceCode;
+    ControllerState* state;
+
+private:
+    MidiOutputs& midiOutputs;
+    juce::ValueTree defaultState;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vaxo)
+};

@@ -1,0 +1,9 @@
+#include "VaxoTopBar.h"
+
+VaxoTopBar::VaxoTopBar (ControllerState*, MidiOutputs& midiOutputsToUse) : midiOutputs (midiOutputsToUse)
+{
+    deviceCombo.setName ("DeviceConnectionCombo");
+    addAndMakeVisible (deviceCombo);
+}
+
+VaxoTopBar::~VaxoTopBar() = default;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "device/MidiOutputs.h"
+#include "model/ControllerState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The strip along the top of the editor: preset bar, MIDI output chooser, "about" and the logo.
+class VaxoTopBar final : public juce::Component
+{
+public:
+    VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputs);
+    ~VaxoTopBar() override;
+
+    // Read by the upload: the selected position is the chosen output's place in the device list.
+    juce::ComboBox deviceCombo;
+
+private:
+    MidiOutputs& midiOutputs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VaxoTopBar)
+};
