@@ -15,6 +15,9 @@ public:
     // Read by the upload: the selected position is the chosen output's place in the device list.
     juce::ComboBox deviceCombo;
 
+    // The chosen output's position in the system's device list, or -1 when nothing is chosen.
+    int getChosenDevicePosition() const;
+
 private:
     MidiOutputs& midiOutputs;
 

@@ -1,0 +1,4 @@
+#include "Faceplate.h"
+
+Faceplate::Faceplate() = default;
+Faceplate::~Faceplate() = default;
