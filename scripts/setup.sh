@@ -12,7 +12,6 @@ packages=(
     xvfb xauth xdotool x11-utils
     desktop-file-utils libxml2-utils
     clang libclang-rt-14-dev
-    npm
 )
 
 missing=()
@@ -21,6 +20,9 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
+
+# The fonts come from the npm registry; a machine that already has Node.js keeps its own npm.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
