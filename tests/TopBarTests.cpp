@@ -1,3 +1,4 @@
+#include "app/MainComponent.h"
 #include "device/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "editor/AboutWindow.h"
@@ -313,8 +314,9 @@ TEST_F (TopBar, OutputWithoutNameGetsNoItemAndShiftsNoChoice)
     defaults::addDefaultParameters (state);
     screen.outputs.clearRecording();
 
-    ASSERT_EQ (uploadConfiguration (screen.outputs, screen.topBar.getChosenDevicePosition(), 0x010100, state),
-               UploadResult::sent);
+    ASSERT_EQ (
+        uploadConfiguration (screen.outputs, screen.topBar.getChosenDevicePosition(), MainComponent::deviceCode, state),
+        UploadResult::sent);
     ASSERT_EQ (screen.outputs.getSentMessages().size(), 3u);
     for (const auto& message : screen.outputs.getSentMessages())
         EXPECT_EQ (message.identifier, "vaxo");
