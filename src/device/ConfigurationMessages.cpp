@@ -4,24 +4,69 @@
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 constexpr double screenBrightnessScale = 1.24;
 constexpr double screenBrightnessOffset = 3.0;
 constexpr double ledBrightnessScale = 1.27;
+constexpr int lowestDataByte = 0;
 constexpr int highestDataByte = 127;
+constexpr int dataBitsMask = 0x7f;
 
-juce::uint8 toDataByte (int value)
-{
-    return (juce::uint8) juce::jlimit (0, highestDataByte, value);
-}
+juce::uint8 toDataByte (int value) { return (juce::uint8) juce::jlimit (lowestDataByte, highestDataByte, value); }
 
 juce::uint8 toDataByte (double value)
 {
     // Truncation toward zero, as the unit's brightness tables expect; NaN counts as 0.
-    if (! (value > 0.0))
-        return 0;
-    return value >= highestDataByte ? (juce::uint8) highestDataByte : (juce::uint8) (int) value;
+    if (std::isnan (value))
+        return (juce::uint8) lowestDataByte;
+
+    return toDataByte ((int) juce::jlimit ((double) lowestDataByte, (double) highestDataByte, value));
+}
+
+// The leading integer of a text, read the way juce::var reads it (leading white space, an optional
+// minus sign, then digits), but saturating where juce::var would wrap around: an edited preset file
+// holding "99999999999" must not come out as some arbitrary small number.
+int leadingInteger (const juce::String& text)
+{
+    constexpr juce::int64 limit = std::numeric_limits<int>::max();
+
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+
+    juce::int64 magnitude = 0;
+    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+        magnitude = juce::jmin (limit + 1, magnitude * 10 + (c - '0'));
+
+    return (int) juce::jlimit (-limit - 1, limit, negative ? -magnitude : magnitude);
+}
+
+// juce::var's integer conversion (a double truncated toward zero, a string's leading integer, a
+// boolean 0 or 1), saturating at the int range instead of overflowing.
+int toInteger (const juce::var& value)
+{
+    if (value.isDouble())
+    {
+        const auto d = (double) value;
+        if (std::isnan (d))
+            return 0;
+        return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(),
+                                   d);
+    }
+
+    if (value.isInt64())
+        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                   (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
+
+    if (value.isString())
+        return leadingInteger (value.toString());
+
+    return (int) value;
 }
 
 class Encoder
@@ -29,8 +74,8 @@ class Encoder
 public:
     explicit Encoder (ControllerState& s) : state (s) {}
 
-    // A value that is missing or undefined would shorten the message and shift every later
-    // field on the unit; its factory value keeps the layout intact.
+    // A missing parameter reads as undefined (or as void when its whole list is missing); leaving
+    // its field out would shift every later field on the unit, so its factory value stands in.
     juce::var read (const juce::Identifier& parameter, int bank)
     {
         auto value = state.getParameter (parameter, bank);
@@ -39,12 +84,11 @@ public:
         return value;
     }
 
+    int readInteger (const juce::Identifier& parameter, int bank) { return toInteger (read (parameter, bank)); }
+
     void addNumber (SysExPayload& out, const juce::Identifier& parameter, int bank)
     {
-        // A double converts like juce::var's integer conversion (toward zero), but without
-        // overflowing first when a file holds something huge.
-        const auto value = read (parameter, bank);
-        out.push_back (value.isDouble() ? toDataByte ((double) value) : toDataByte ((int) value));
+        out.push_back (toDataByte (readInteger (parameter, bank)));
     }
 
     void addScaled (SysExPayload& out, const juce::Identifier& parameter, double scale, double offset)
@@ -59,7 +103,7 @@ public:
 
         // Only printable ASCII can reach the unit's display; anything else would put bytes of
         // 0x80 and above into the message, or split a multi-byte character.
-        for (auto it = text.getCharPointer(); ! it.isEmpty() && written < sysex::textFieldLength; ++it, ++written)
+        for (auto it = text.getCharPointer(); !it.isEmpty() && written < sysex::textFieldLength; ++it, ++written)
         {
             const auto c = *it;
             out.push_back (c >= 0x20 && c <= 0x7e ? (juce::uint8) c : (juce::uint8) '?');
@@ -76,23 +120,26 @@ private:
 
 std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state)
 {
+    // The device code is ours and built in; a code with a byte above 127 could not be sent at all.
+    jassert ((deviceCode & ~0x7f7f7f) == 0);
+
     Encoder encoder (state);
     std::array<SysExPayload, 3> messages;
 
     auto& controls = messages[0];
     controls.reserve (sysex::controlsSize);
-    controls.push_back ((juce::uint8) ((deviceCode >> 16) & 0x7f));
-    controls.push_back ((juce::uint8) ((deviceCode >> 8) & 0x7f));
-    controls.push_back ((juce::uint8) (deviceCode & 0x7f));
+    controls.push_back ((juce::uint8) ((deviceCode >> 16) & dataBitsMask));
+    controls.push_back ((juce::uint8) ((deviceCode >> 8) & dataBitsMask));
+    controls.push_back ((juce::uint8) (deviceCode & dataBitsMask));
     encoder.addNumber (controls, ids::channel_select, ids::globalBank);
 
-    const bool fourteenBit = (int) encoder.read (ids::midi14BitToggle, ids::globalBank) != 0;
+    const bool fourteenBit = encoder.readInteger (ids::midi14BitToggle, ids::globalBank) != 0;
     controls.push_back (fourteenBit ? 1 : 0);
 
     for (int bank = 0; bank < ids::numBanks; ++bank)
     {
-        for (const auto* group : { &ids::buttonCc, fourteenBit ? &ids::faderCc14b : &ids::faderCc, &ids::maxMsb,
-                                   &ids::maxLsb, &ids::minMsb, &ids::minLsb })
+        for (const auto* group : {&ids::buttonCc, fourteenBit ? &ids::faderCc14b : &ids::faderCc, &ids::maxMsb,
+                                  &ids::maxLsb, &ids::minMsb, &ids::minLsb})
             for (const auto& parameter : *group)
                 encoder.addNumber (controls, parameter, bank);
     }
@@ -109,5 +156,7 @@ std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, Controll
     encoder.addScaled (display, ids::screen_brightness, screenBrightnessScale, screenBrightnessOffset);
     encoder.addScaled (display, ids::led_brightness, ledBrightnessScale, 0.0);
 
+    jassert (controls.size() == sysex::controlsSize && texts.size() == sysex::textsSize &&
+             display.size() == sysex::displaySize);
     return messages;
 }

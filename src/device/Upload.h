@@ -7,10 +7,11 @@ class ControllerState;
 enum class UploadResult
 {
     sent,     // the three messages were handed to the output
-    noDevice, // nothing is chosen, or the position lies past the end of the current device list
-    failed    // the chosen output could not be opened
+    noDevice, // no output is chosen
+    failed    // the chosen output could not be opened: busy, refused, or gone from the device list
 };
 
-// Sends the whole configuration to the output at the given position of a fresh device list,
-// opening the output for this upload only and closing it afterwards.
+// Sends the whole configuration to the output at the given position of a fresh device list
+// (-1 when nothing is chosen), opening the output for this upload only and closing it afterwards.
+// Nothing is read from the model unless the output opened.
 UploadResult uploadConfiguration (MidiOutputs& outputs, int devicePosition, int deviceCode, ControllerState& state);
