@@ -11,51 +11,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace
 {
-// The test program is no JUCE application, so JUCE leaves Xlib's default error handler in place,
-// which ends the process on the first harmless error (a bare X server without a window manager
-// lacks atoms such as WM_STATE that JUCE asks about). The program proper runs with JUCE's handler,
-// which ignores such errors; this sets up the same, and interns the window-manager protocol atoms
-// as a window manager would, through the X library JUCE itself loads. The connection stays open for
-// the life of the program, so the server keeps the atoms.
-int ignoreXError (void*, void*) { return 0; }
-
-const bool displayReady = []
-{
-    if (std::getenv ("DISPLAY") == nullptr)
-        return false;
-
-    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (x11 == nullptr)
-        return false;
-
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-    using OpenDisplay = void* (*) (const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-    using Sync = int (*) (void*, int);
-    const auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler"));
-    const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-    const auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-    const auto sync = reinterpret_cast<Sync> (dlsym (x11, "XSync"));
-    if (setErrorHandler == nullptr || openDisplay == nullptr || internAtom == nullptr || sync == nullptr)
-        return false;
-
-    auto* display = openDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-
-    setErrorHandler (ignoreXError);
-
-    for (const auto* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"})
-        internAtom (display, name, 0);
-
-    sync (display, 0);
-    return true;
-}();
 
 // The top bar is pressed through a real window, which needs a display.
 class TopBar : public ::testing::Test
@@ -63,7 +21,7 @@ class TopBar : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!displayReady)
+        if (! testing_support::displayAvailable())
             GTEST_SKIP() << "no X display to put the top bar on";
     }
 };

@@ -1,3 +1,5 @@
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,6 +14,7 @@ int main (int argc, char** argv)
     unsetenv ("XDG_CONFIG_HOME");
 
     testing::InitGoogleTest (&argc, argv);
+    testing_support::prepareDisplay();
 
     int result = 0;
     {
