@@ -6,6 +6,10 @@
 
 #include <optional>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 // JUCE reads the window-manager atoms once, when it first talks to the X server.
@@ -369,4 +373,40 @@ TEST (AboutWindow, EachWindowMakesItsOwnFontsAndDrawsTheSameText)
 
         EXPECT_EQ (differences, 0) << "opening " << opening + 1;
     }
+}
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+TEST (AboutWindow, RepeatedOpeningsReleaseTheirFontsAndDrawings)
+{
+#if defined(__GLIBC__)
+    Owner owner (1216, 800);
+
+    auto openAndClose = [&]
+    {
+        AboutWindow window ("About", "1.1.0", &owner.component);
+        juce::Timer::callAfterDelay (20, [&] { window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); });
+        window.runModalLoop();
+    };
+
+    // The first openings fill the caches that every drawing shares.
+    for (int i = 0; i < 3; ++i)
+        openAndClose();
+    testing_support::pumpMessages();
+    const auto before = mallinfo2().uordblks;
+
+    constexpr int openings = 20;
+    for (int i = 0; i < openings; ++i)
+        openAndClose();
+    testing_support::pumpMessages();
+    const auto after = mallinfo2().uordblks;
+
+    // Each opening loads two font files of some hundred kilobytes; kept, they would add megabytes.
+    const auto growth = after > before ? after - before : 0;
+    EXPECT_LT (growth, 256u * 1024u) << "heap grew by " << growth << " bytes over " << openings << " openings";
+#else
+    GTEST_SKIP() << "heap figures are read from the GNU C library";
+#endif
 }
