@@ -2,6 +2,7 @@
 //   render_visuals OUTPUT_FOLDER
 // It needs an X display (the About window is a desktop window); run it under xvfb-run.
 //   main.png            the main window's content at 800 x 600
+//   main-WxH.png        the same after resizing the window, at a few other sizes
 //   faceplate.png       the faceplate at the size the editor gives it at 800 x 600, and twice that
 //   about.png           the About window over the main window, as it opens
 //   about-large.png     the About window for an owner of 1216 x 800 (its design size), on grey
@@ -14,10 +15,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+#include <utility>
 
 namespace
 {
 constexpr int mainWidth = 800, mainHeight = 600;
+
+// Larger, wider, taller and smaller than the start size.
+constexpr std::pair<int, int> resizedMainSizes[]{{1200, 900}, {1280, 600}, {700, 900}, {640, 480}};
 
 // The faceplate's share of an 800 x 600 editor: its minimum size in the editor's layout.
 constexpr int faceplateWidth = 229, faceplateHeight = 375;
@@ -63,6 +68,16 @@ int main (int argc, char** argv)
     letMessagesRun();
     const auto mainPicture = main.createComponentSnapshot (main.getLocalBounds(), true, 1.0f);
     ok &= writePng (mainPicture, folder.getChildFile ("main.png"));
+
+    for (const auto& [width, height] : resizedMainSizes)
+    {
+        main.setSize (width, height);
+        letMessagesRun();
+        ok &= writePng (main.createComponentSnapshot (main.getLocalBounds(), true, 1.0f),
+                        folder.getChildFile ("main-" + juce::String (width) + "x" + juce::String (height) + ".png"));
+    }
+
+    main.setSize (mainWidth, mainHeight);
 
     {
         Faceplate faceplate;
