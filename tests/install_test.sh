@@ -52,17 +52,23 @@ png_size()
 themes="$prefix/share/icons/hicolor"
 for size in 16 32 48 64 128 256; do
     png="$themes/${size}x${size}/apps/$icon.png"
-    [ -f "$png" ] || fail "no ${size}x${size} icon at ${png#$prefix/}"
-    [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "${png#$prefix/} is not a PNG"
-    [ "$(png_size "$png")" = "${size}x${size}" ] || fail "${png#$prefix/} is $(png_size "$png")"
+    [ -f "$png" ] || fail "no ${size}x${size} icon at ${png#"$prefix"/}"
+    [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "${png#"$prefix"/} is not a PNG"
+    [ "$(png_size "$png")" = "${size}x${size}" ] || fail "${png#"$prefix"/} is $(png_size "$png")"
 done
 
 svg="$themes/scalable/apps/$icon.svg"
-[ -f "$svg" ] || fail "no scalable icon at ${svg#$prefix/}"
+[ -f "$svg" ] || fail "no scalable icon at ${svg#"$prefix"/}"
 if command -v xmllint >/dev/null; then
     xmllint --noout "$svg" || fail "the scalable icon is not well-formed XML"
 fi
 grep -q 'viewBox="0 0 512 512"' "$svg" || fail "the scalable icon is not square"
+
+# Fonts built into the program bring their licence along.
+if grep -q "VAXO_HAS_MONTSERRAT 1" "$build_dir/src/ui/asset_config/EmbeddedFonts.h" 2>/dev/null; then
+    licence="$prefix/share/doc/vaxo/OFL-Montserrat.txt"
+    grep -q "SIL OPEN FONT LICENSE" "$licence" 2>/dev/null || fail "the Montserrat licence is not installed beside the program"
+fi
 
 # Staged installs (DESTDIR) put the files below the stage but still name the final location.
 DESTDIR="$stage" cmake --install "$build_dir" --prefix /opt/vaxo >/dev/null || fail "staged install failed"
