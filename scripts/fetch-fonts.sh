@@ -45,7 +45,7 @@ command -v npm >/dev/null || {
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-(cd "$work" && npm pack --silent "$package@$version" >/dev/null 2>"$work/npm.log") || {
+(cd "$work" && npm pack --silent --fetch-retries=2 --fetch-timeout=60000 "$package@$version" >/dev/null 2>"$work/npm.log") || {
     echo "fetch-fonts: could not fetch $package@$version:" >&2
     cat "$work/npm.log" >&2
     exit 1
