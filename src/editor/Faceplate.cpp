@@ -1,4 +1,150 @@
 #include "Faceplate.h"
 
-Faceplate::Faceplate() = default;
+#include "BinaryData.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Colour faderColour{0xffffffff};
+const juce::Colour buttonLabelColour{0xff000000};
+const juce::Colour arrowColour{0xff000000};
+const juce::Colour markArtColour{0xffffffff};
+const juce::Colour markPaintedColour{0xff000000};
+
+constexpr float labelPointHeight = 12.0f;
+constexpr float arrowRadiusFraction = 0.2f;
+constexpr float markMarginFraction = 0.12f;
+constexpr float markTopFraction = 0.1f;
+constexpr float markBandFraction = 0.25f;
+
+// Column geometry, as fractions of the faceplate: the four fader and button columns of the
+// controller. In the fourth column the button sits a little left of its fader.
+constexpr std::array<float, 4> faderColumnX{0.0775f, 0.325f, 0.5725f, 0.82175f};
+constexpr std::array<float, 4> buttonColumnX{0.0775f, 0.325f, 0.5725f, 0.81475f};
+constexpr float columnWidth = 0.118f;
+constexpr float faderY = 0.368f;
+constexpr float faderHeight = 0.58f;
+constexpr float faderLabelY = 0.858f;
+constexpr float buttonLabelY = 0.2164f;
+constexpr float arrowY = 0.138f;
+constexpr float labelHeight = 0.2f;
+
+std::unique_ptr<juce::Drawable> parseDrawing (const char* svgText)
+{
+    if (svgText == nullptr)
+        return {};
+
+    if (auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (svgText)))
+        return juce::Drawable::createFromSVG (*xml);
+
+    return {};
+}
+} // namespace
+
+void Arrow::paint (juce::Graphics& g)
+{
+    const juce::Point<float> centre{(float) (getWidth() / 2), (float) (getHeight() / 2)};
+    const auto radius = arrowRadiusFraction * (float) getWidth();
+
+    // A three-sided polygon starting at 3π/2 puts its first corner straight left of the centre.
+    const auto startAngle = pointsLeft ? 1.5f * juce::MathConstants<float>::pi : 0.5f * juce::MathConstants<float>::pi;
+
+    juce::Path triangle;
+    triangle.addPolygon (centre, 3, radius, startAngle);
+
+    g.setColour (arrowColour);
+    g.fillPath (triangle);
+}
+
+Faceplate::Faceplate() : Faceplate (BinaryData::faceplate_desktop_layout3_svg, BinaryData::morrowhale_pyramid_svg) {}
+
+Faceplate::Faceplate (const char* faceplateSvg, const char* pyramidSvg)
+{
+    faceplateArt = parseDrawing (faceplateSvg);
+    pyramidArt = parseDrawing (pyramidSvg);
+
+    // The mark is drawn white so it can stand on dark backgrounds; on the faceplate's light
+    // display window it has to be black.
+    if (pyramidArt != nullptr)
+        pyramidArt->replaceColour (markArtColour, markPaintedColour);
+
+    for (size_t i = 0; i < faders.size(); ++i)
+    {
+        auto& fader = faders[i];
+        addAndMakeVisible (fader);
+        fader.setSliderStyle (juce::Slider::LinearVertical);
+        fader.setColour (juce::Slider::trackColourId, faderColour);
+        fader.setColour (juce::Slider::thumbColourId, faderColour);
+        fader.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        fader.setRange (0.0, 1.0, 0.0);
+        fader.setValue (0.25 * (double) (i + 1), juce::sendNotificationAsync);
+
+        // The faceplate only shows what a fader looks like; presses go straight through to it.
+        fader.setInterceptsMouseClicks (false, false);
+    }
+
+    auto dressLabel = [this] (juce::Label& label)
+    {
+        addAndMakeVisible (label);
+        label.setJustificationType (juce::Justification::centred);
+        label.setFont (label.getFont().boldened().withPointHeight (labelPointHeight));
+    };
+
+    for (auto& label : faderLabels)
+        dressLabel (label);
+
+    for (auto& label : buttonLabels)
+        dressLabel (label);
+
+    for (size_t i = 0; i < faderLabels.size(); ++i)
+        faderLabels[i].setText ("F" + juce::String (i + 1), juce::dontSendNotification);
+
+    for (size_t i = 0; i < buttonLabels.size(); ++i)
+    {
+        buttonLabels[i].setText ("B" + juce::String (i + 1), juce::dontSendNotification);
+        buttonLabels[i].setColour (juce::Label::textColourId, buttonLabelColour);
+    }
+
+    arrows[0].pointsLeft = true;
+    addAndMakeVisible (arrows[0]);
+    addAndMakeVisible (arrows[1]);
+}
+
 Faceplate::~Faceplate() = default;
+
+juce::Rectangle<int> Faceplate::pyramidArea (int width, int height)
+{
+    const auto margin = (int) (markMarginFraction * (float) width);
+    const auto top = (int) (markTopFraction * (float) height);
+    const auto band = juce::jmin (height, (int) (markBandFraction * (float) height));
+
+    return {margin, top, juce::jmax (0, width - 2 * margin), juce::jmax (0, band - 2 * margin)};
+}
+
+void Faceplate::paint (juce::Graphics& g)
+{
+    if (faceplateArt != nullptr)
+        faceplateArt->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+
+    if (pyramidArt != nullptr)
+    {
+        const auto area = pyramidArea (getWidth(), getHeight());
+
+        if (!area.isEmpty())
+            pyramidArt->drawWithin (g, area.toFloat(), juce::RectanglePlacement::yTop, 1.0f);
+    }
+}
+
+void Faceplate::resized()
+{
+    for (size_t i = 0; i < faders.size(); ++i)
+    {
+        faders[i].setBoundsRelative (faderColumnX[i], faderY, columnWidth, faderHeight);
+        faderLabels[i].setBoundsRelative (faderColumnX[i], faderLabelY, columnWidth, labelHeight);
+        buttonLabels[i].setBoundsRelative (buttonColumnX[i], buttonLabelY, columnWidth, labelHeight);
+    }
+
+    arrows[0].setBoundsRelative (buttonColumnX[0], arrowY, columnWidth, labelHeight);
+    arrows[1].setBoundsRelative (buttonColumnX[3], arrowY, columnWidth, labelHeight);
+}

@@ -2,13 +2,49 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The drawing of the controller's front panel that the editor lays its controls over.
+#include <array>
+
+// A small black triangle drawn on one of the round buttons beside the controller's display.
+class Arrow final : public juce::Component
+{
+public:
+    Arrow() = default;
+
+    void paint (juce::Graphics&) override;
+
+    bool pointsLeft = false;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Arrow)
+};
+
+// The drawing of the controller's front panel that the editor lays its controls over. It is pure
+// decoration: the faders show fixed positions and nothing here reacts to the mouse or the model.
 class Faceplate final : public juce::Component
 {
 public:
     Faceplate();
+
+    // Builds the faceplate from the given SVG documents (zero-terminated UTF-8) instead of the
+    // embedded artwork; a document that does not parse is simply left out of the drawing.
+    Faceplate (const char* faceplateSvg, const char* pyramidSvg);
+
     ~Faceplate() override;
 
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // Where the maker's mark goes in a faceplate of the given size: a band near the top, with the
+    // same margin left and right as it loses at the bottom.
+    static juce::Rectangle<int> pyramidArea (int width, int height);
+
 private:
+    std::unique_ptr<juce::Drawable> faceplateArt;
+    std::unique_ptr<juce::Drawable> pyramidArt;
+    std::array<juce::Slider, 4> faders;
+    std::array<juce::Label, 4> faderLabels;
+    std::array<juce::Label, 4> buttonLabels;
+    std::array<Arrow, 2> arrows;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Faceplate)
 };

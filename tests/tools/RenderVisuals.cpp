@@ -1,0 +1,121 @@
+// Writes pictures of the surfaces people look at, so they can be checked without a screen:
+//   render_visuals OUTPUT_FOLDER
+// It needs an X display (the About window is a desktop window); run it under xvfb-run.
+//   main.png            the main window's content at 800 x 600
+//   main-WxH.png        the same after resizing the window, at a few other sizes
+//   faceplate.png       the faceplate at the size the editor gives it at 800 x 600, and twice that
+//   about.png           the About window over the main window, as it opens
+//   about-large.png     the About window for an owner of 1216 x 800 (its design size), on grey
+#include "WindowManagerAtoms.h"
+#include "app/MainComponent.h"
+#include "editor/AboutWindow.h"
+#include "editor/Faceplate.h"
+#include "editor/Vaxo.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+#include <utility>
+
+namespace
+{
+constexpr int mainWidth = 800, mainHeight = 600;
+
+// Larger, wider, taller and smaller than the start size.
+constexpr std::pair<int, int> resizedMainSizes[]{{1200, 900}, {1280, 600}, {700, 900}, {640, 480}};
+
+// The faceplate's share of an 800 x 600 editor: its minimum size in the editor's layout.
+constexpr int faceplateWidth = 229, faceplateHeight = 375;
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    const auto ok = stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    std::cout << (ok ? "wrote " : "FAILED to write ") << file.getFullPathName() << "\n";
+    return ok;
+}
+
+juce::Image onBackground (const juce::Image& picture, juce::Colour background, int margin)
+{
+    juce::Image result (juce::Image::RGB, picture.getWidth() + 2 * margin, picture.getHeight() + 2 * margin, true);
+    juce::Graphics g (result);
+    g.fillAll (background);
+    g.drawImageAt (picture, margin, margin);
+    return result;
+}
+
+void letMessagesRun() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: " << argv[0] << " OUTPUT_FOLDER\n";
+        return 2;
+    }
+
+    testing_support::internWindowManagerAtoms();
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+
+    bool ok = true;
+
+    MainComponent main;
+    main.setSize (mainWidth, mainHeight);
+    letMessagesRun();
+    const auto mainPicture = main.createComponentSnapshot (main.getLocalBounds(), true, 1.0f);
+    ok &= writePng (mainPicture, folder.getChildFile ("main.png"));
+
+    for (const auto& [width, height] : resizedMainSizes)
+    {
+        main.setSize (width, height);
+        letMessagesRun();
+        ok &= writePng (main.createComponentSnapshot (main.getLocalBounds(), true, 1.0f),
+                        folder.getChildFile ("main-" + juce::String (width) + "x" + juce::String (height) + ".png"));
+    }
+
+    main.setSize (mainWidth, mainHeight);
+
+    {
+        Faceplate faceplate;
+        faceplate.setSize (faceplateWidth, faceplateHeight);
+        letMessagesRun();
+        const auto small = faceplate.createComponentSnapshot (faceplate.getLocalBounds(), true, 1.0f);
+        const auto large = faceplate.createComponentSnapshot (faceplate.getLocalBounds(), true, 2.0f);
+
+        juce::Image both (juce::Image::RGB, small.getWidth() + large.getWidth() + 60, large.getHeight() + 40, true);
+        juce::Graphics g (both);
+        g.fillAll (juce::Colours::black);
+        g.drawImageAt (small, 20, 20);
+        g.drawImageAt (large, small.getWidth() + 40, 20);
+        ok &= writePng (both, folder.getChildFile ("faceplate.png"));
+    }
+
+    {
+        auto* owner = main.getEditor() != nullptr ? static_cast<juce::Component*> (main.getEditor()) : &main;
+        AboutWindow about ("About", "1.1.0", owner);
+        letMessagesRun();
+        const auto aboutPicture = about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f);
+
+        // The window opens centred over the editor.
+        auto composed = mainPicture.createCopy();
+        juce::Graphics g (composed);
+        g.drawImageAt (aboutPicture, (mainWidth - aboutPicture.getWidth()) / 2,
+                       (mainHeight - aboutPicture.getHeight()) / 2);
+        ok &= writePng (composed, folder.getChildFile ("about.png"));
+    }
+
+    {
+        juce::Component owner;
+        owner.setSize (1216, 800);
+        AboutWindow about ("About", "1.1.0", &owner);
+        letMessagesRun();
+        const auto picture = about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f);
+        ok &= writePng (onBackground (picture, juce::Colour (0xff6e6e73), 24), folder.getChildFile ("about-large.png"));
+    }
+
+    return ok ? 0 : 1;
+}
