@@ -1,3 +1,5 @@
+#include "support/Display.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,6 +14,7 @@ int main (int argc, char** argv)
     unsetenv ("XDG_CONFIG_HOME");
 
     benchmark::Initialize (&argc, argv);
+    testing_support::prepareDisplay();
     {
         const juce::ScopedJuceInitialiser_GUI juce;
         benchmark::RunSpecifiedBenchmarks();

@@ -8,41 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-
 namespace
 {
-// A bare X server (Xvfb, no window manager) lacks the window-manager atoms, and JUCE then names a
-// window property by atom 0, which ends the program. Creating them before the first window avoids
-// that; the connection stays open so that the server keeps them. Xlib is loaded by hand, as JUCE
-// loads it, to keep this program free of a link to it.
-void internWindowManagerAtoms()
-{
-    using Display = void;
-    auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    if (xlib == nullptr)
-        return;
-
-    auto* openDisplay = reinterpret_cast<Display* (*) (const char*)> (dlsym (xlib, "XOpenDisplay"));
-    auto* internAtom = reinterpret_cast<unsigned long (*) (Display*, const char*, int)> (dlsym (xlib, "XInternAtom"));
-    auto* sync = reinterpret_cast<int (*) (Display*, int)> (dlsym (xlib, "XSync"));
-    if (openDisplay == nullptr || internAtom == nullptr || sync == nullptr)
-        return;
-
-    static Display* const display = openDisplay (nullptr);
-    if (display == nullptr)
-        return;
-
-    for (auto* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE",
-                       "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE"})
-        internAtom (display, name, 0);
-
-    sync (display, 0);
-}
-
-// Before main: JUCE reads the atoms when it first talks to the X server.
-[[maybe_unused]] const bool windowManagerAtomsInterned = (internWindowManagerAtoms(), true);
-
 void faceplateConstruction (benchmark::State& state)
 {
     for (auto _ : state)

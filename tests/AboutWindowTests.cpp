@@ -1,4 +1,3 @@
-#include "WindowManagerAtoms.h"
 #include "editor/AboutWindow.h"
 #include "support/TestHelpers.h"
 
@@ -12,13 +11,6 @@
 
 namespace
 {
-// JUCE reads the window-manager atoms once, when it first talks to the X server.
-struct WindowManagerAtoms final : testing::Environment
-{
-    void SetUp() override { testing_support::internWindowManagerAtoms(); }
-};
-
-[[maybe_unused]] auto* const windowManagerAtoms = testing::AddGlobalTestEnvironment (new WindowManagerAtoms);
 
 // A logo that fills its whole view box, so where it lands shows the area it was fitted into.
 constexpr const char* solidLogoSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1732 959">

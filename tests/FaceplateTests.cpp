@@ -1,4 +1,3 @@
-#include "WindowManagerAtoms.h"
 #include "editor/Faceplate.h"
 #include "support/TestHelpers.h"
 
@@ -38,13 +37,6 @@ juce::Image snapshotOf (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
-// JUCE reads the window-manager atoms once, when it first talks to the X server.
-struct WindowManagerAtoms final : testing::Environment
-{
-    void SetUp() override { testing_support::internWindowManagerAtoms(); }
-};
-
-[[maybe_unused]] auto* const windowManagerAtoms = testing::AddGlobalTestEnvironment (new WindowManagerAtoms);
 
 std::vector<juce::Slider*> fadersOf (juce::Component& faceplate)
 {

@@ -5,6 +5,7 @@
 #include "editor/VaxoTopBar.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "support/Display.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,51 +1,9 @@
 #include "TestHelpers.h"
 
-#include <X11/Xlib.h>
-
-#include <cstdlib>
-
 namespace testing_support
 {
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-namespace
-{
-bool displayIsReady = false;
-
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-} // namespace
-
-bool displayAvailable()
-{
-    return displayIsReady;
-}
-
-// A test program is no JUCE application, so Xlib's default error handler stays in place and ends
-// the process on the first harmless error (a bare X server without a window manager lacks atoms
-// such as WM_STATE that JUCE asks about). The program proper runs with JUCE's handler, which
-// ignores them; this sets up the same, and interns the window-manager protocol atoms as a window
-// manager would. The connection stays open for the life of the program, so the server keeps them.
-void prepareDisplay()
-{
-    if (std::getenv ("DISPLAY") == nullptr)
-        return;
-
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return;
-
-    XSetErrorHandler (ignoreXError);
-
-    for (const auto* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING" })
-        XInternAtom (display, name, False);
-
-    XSync (display, False);
-    displayIsReady = true;
 }
 } // namespace testing_support

@@ -1,4 +1,4 @@
-#include "TestHelpers.h"
+#include "Display.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

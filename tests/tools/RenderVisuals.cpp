@@ -6,7 +6,7 @@
 //   faceplate.png       the faceplate at the size the editor gives it at 800 x 600, and twice that
 //   about.png           the About window over the main window, as it opens
 //   about-large.png     the About window for an owner of 1216 x 800 (its design size), on grey
-#include "WindowManagerAtoms.h"
+#include "support/Display.h"
 #include "app/MainComponent.h"
 #include "editor/AboutWindow.h"
 #include "editor/Faceplate.h"
@@ -56,7 +56,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    testing_support::internWindowManagerAtoms();
+    testing_support::prepareDisplay();
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
