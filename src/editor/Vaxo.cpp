@@ -1,19 +1,649 @@
 #include "Vaxo.h"
 
-Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiOutputsToUse)
-    : deviceCode (deviceCodeToUse), state (stateToUse), midiOutputs (midiOutputsToUse)
+#include "device/Upload.h"
+#include "model/Identifiers.h"
+
+namespace
 {
+const juce::Colour foreground{0xfff2f2f7};
+const juce::Colour background{0xff000000};
+const juce::Colour toggleOnText{0xff1c1c1e};
+const juce::Colour emptyTextColour = foreground.darker (0.4f);
+const juce::Colour brightnessTrackColour = foreground.darker (1.0f);
+
+// Radio groups of the three button rows.
+constexpr int bankRadioGroup = 1234;
+constexpr int resolutionRadioGroup = 12;
+constexpr int viewRadioGroup = 34;
+
+constexpr int midiChannelMax = 16;
+constexpr int brightnessMin = 1;
+constexpr int brightnessMax = 100;
+// The display dims in steps of three percent; the button LEDs in steps of one.
+constexpr int screenBrightnessStep = 3;
+constexpr int ledBrightnessStep = 1;
+constexpr int brightnessTextBoxWidth = 90;
+constexpr int brightnessTextBoxHeight = 24;
+
+// The second controller of a 14-bit pair carries the least significant part, 32 above the first.
+constexpr int lsbControllerOffset = 32;
+constexpr int range7BitMax = 127;
+constexpr int max14BitController = 31;
+constexpr int valuesPerMsb = 128;
+
+constexpr int rangePopupHoverMilliseconds = 2000;
+
+constexpr float minMaxLabelPointHeight = 10.0f;
+constexpr float controlLabelPointHeight = 15.0f;
+constexpr float sectionLabelPointHeight = 13.0f;
+
+const juce::String uploadText{"UPLOAD"};
+const juce::String ccSuffix{" CC"};
+const juce::String noteSuffix{" NOTE"};
+
+const std::array<const char*, 4> bankNames{"A", "B", "C", "D"};
+const std::array<const char*, 8> controlNames{"F1", "F2", "F3", "F4", "B1", "B2", "B3", "B4"};
+
+// Layout, as fractions of the editor's width (x, w) and height (y, h).
+constexpr float topBarHeight = 0.05f;
+constexpr float faceplateAreaTop = 0.1f;
+constexpr float faceplateHeightFraction = 0.625f;
+// The faceplate drawing's width over its height, so that the minimum box keeps its proportions.
+constexpr float faceplateAspect = 0.61030143f;
+
+constexpr float stripButtonWidth = 0.0625f;
+const juce::Rectangle<float> bankStrip{0.05f, 0.09f, 0.25f, 0.075f};
+const juce::Rectangle<float> resolutionStrip{0.175f, 0.25f, 0.25f, 0.04f};
+const juce::Rectangle<float> viewStrip{0.175f, 0.31f, 0.25f, 0.04f};
+
+const juce::Rectangle<float> bankLabelArea{0.075f, 0.15f, 0.2f, 0.1f};
+const juce::Rectangle<float> midiChannelSliderArea{0.45f, 0.09f, 0.1f, 0.075f};
+const juce::Rectangle<float> midiChannelLabelArea{0.45f, 0.1725f, 0.1f, 0.0375f};
+const juce::Rectangle<float> uploadButtonArea{0.7f, 0.09f, 0.1f, 0.075f};
+const juce::Rectangle<float> resetButtonArea{0.85f, 0.09f, 0.1f, 0.075f};
+const juce::Rectangle<float> brightnessLabelArea{0.69f, 0.18f, 0.25f, 0.07f};
+const juce::Rectangle<float> screenBrightnessArea{0.69f, 0.23f, 0.26f, 0.07f};
+const juce::Rectangle<float> ledBrightnessArea{0.69f, 0.29f, 0.26f, 0.07f};
+const juce::Rectangle<float> resolutionLabelArea{0.045f, 0.25f, 0.25f, 0.04f};
+const juce::Rectangle<float> defaultViewLabelArea{0.045f, 0.31f, 0.25f, 0.04f};
+
+// Columns 0 and 1 lie left of the faceplate, 2 and 3 right of it.
+const std::array<float, 4> columnLeft{0.05f, 0.2f, 0.7f, 0.85f};
+constexpr float columnWidth = 0.1f;
+constexpr float captionHeight = 0.0375f;
+constexpr float incDecHeight = 0.075f;
+constexpr float buttonTextTop = 0.37375f;
+constexpr float buttonCcTop = 0.415f;
+constexpr float buttonLabelTop = 0.4975f;
+constexpr float faderTextTop = 0.59875f;
+constexpr float faderCcTop = 0.64f;
+constexpr float faderLabelTop = 0.7225f;
+constexpr float rangeTop = 0.76375f;
+constexpr float rangeHeight = 0.1875f;
+constexpr float minLabelTop = 0.91375f;
+constexpr float minMaxLabelShift = 0.03f;
+
+juce::Slider makeIncDecSlider() { return juce::Slider (juce::Slider::IncDecButtons, juce::Slider::TextBoxBelow); }
+juce::Slider makeRangeSlider() { return juce::Slider (juce::Slider::TwoValueVertical, juce::Slider::NoTextBox); }
+
+// A parameter that has no value to show: undefined, or void when even its bank's list was missing.
+bool isMissing (const juce::var& value) { return value.isUndefined() || value.isVoid(); }
+
+void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedEdges, const juce::String& name,
+                        const juce::String& text)
+{
+    button.setClickingTogglesState (true);
+    button.setRadioGroupId (radioGroup);
+    button.setColour (juce::TextButton::buttonColourId, background);
+    button.setColour (juce::TextButton::buttonOnColourId, foreground);
+    button.setColour (juce::TextButton::textColourOnId, toggleOnText);
+    button.setConnectedEdges (connectedEdges);
+    button.setName (name);
+    button.setButtonText (text);
+}
+
+void dressSectionLabel (juce::Label& label, const juce::Font& labelFont, const juce::String& text)
+{
+    label.setFont (labelFont.withPointHeight (sectionLabelPointHeight));
+    label.setColour (juce::Label::textColourId, foreground);
+    label.setJustificationType (juce::Justification::centredLeft);
+    label.setText (text, juce::dontSendNotification);
+}
+
+void dressBrightnessSlider (juce::Slider& slider, int step, const juce::String& suffix)
+{
+    slider.setSliderStyle (juce::Slider::LinearHorizontal);
+    slider.setColour (juce::Slider::thumbColourId, foreground);
+    slider.setColour (juce::Slider::trackColourId, brightnessTrackColour);
+    slider.setRange (brightnessMin, brightnessMax, step);
+    slider.setTextValueSuffix (suffix);
+    slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, brightnessTextBoxWidth, brightnessTextBoxHeight);
+}
+
+// Cuts equal buttons from the left of a strip; whatever the buttons leave of it stays empty.
+template <size_t N> void layOutStrip (std::array<juce::TextButton, N>& buttons, juce::Rectangle<float> strip)
+{
+    for (auto& button : buttons)
+        button.setBoundsRelative (strip.removeFromLeft (stripButtonWidth));
+}
+} // namespace
+
+Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiOutputsToUse)
+    : deviceCode (deviceCodeToUse), state (stateToUse), midiOutputs (midiOutputsToUse),
+      topBar (stateToUse, midiOutputsToUse),
+      midiChannelSlider (juce::Slider::IncDecButtons, juce::Slider::TextBoxBelow),
+      ccSliders{makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(),
+                makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider()},
+      rangeSliders{makeRangeSlider(), makeRangeSlider(), makeRangeSlider(), makeRangeSlider()}
+{
+    addAndMakeVisible (faceplate);
+    addAndMakeVisible (topBar);
+
+    for (auto [button, text] : {std::pair{&uploadButton, uploadText}, std::pair{&resetButton, juce::String ("RESET")}})
+    {
+        button->setButtonText (text);
+        button->setColour (juce::TextButton::buttonColourId, background);
+        button->addListener (this);
+        addAndMakeVisible (*button);
+    }
+
+    midiChannelSlider.setSliderStyle (juce::Slider::IncDecButtons);
+    midiChannelSlider.setRange (0, midiChannelMax, 1);
+    midiChannelSlider.setIncDecButtonsMode (juce::Slider::incDecButtonsDraggable_Vertical);
+    midiChannelSlider.addListener (this);
+    addAndMakeVisible (midiChannelSlider);
+
+    for (auto& label : maxLabels)
+    {
+        label.setText ("MAX", juce::dontSendNotification);
+        label.setFont (label.getFont().withPointHeight (minMaxLabelPointHeight));
+        label.setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (label);
+    }
+
+    for (auto& label : minLabels)
+    {
+        label.setText ("MIN", juce::dontSendNotification);
+        label.setFont (label.getFont().withPointHeight (minMaxLabelPointHeight));
+        label.setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (label);
+    }
+
+    bankLabel.setColour (juce::Label::textColourId, foreground);
+    bankLabel.setJustificationType (juce::Justification::centred);
+    bankLabel.setText ("BANK", juce::dontSendNotification);
+    addAndMakeVisible (bankLabel);
+
+    for (size_t i = 0; i < bankButtons.size(); ++i)
+    {
+        const auto isFirst = i == 0;
+        const auto isLast = i + 1 == bankButtons.size();
+        const auto edges =
+            (isFirst ? 0 : juce::Button::ConnectedOnLeft) | (isLast ? 0 : juce::Button::ConnectedOnRight);
+
+        dressToggleButton (bankButtons[i], bankRadioGroup, edges, juce::String ("Button") + bankNames[i], bankNames[i]);
+        bankButtons[i].addListener (this);
+        addAndMakeVisible (bankButtons[i]);
+    }
+    bankButtons[0].setToggleState (true, juce::dontSendNotification);
+
+    midiChannelLabel.setColour (juce::Label::textColourId, foreground);
+    midiChannelLabel.setJustificationType (juce::Justification::centred);
+    midiChannelLabel.setText ("MIDI CH", juce::dontSendNotification);
+    addAndMakeVisible (midiChannelLabel);
+
+    for (size_t i = 0; i < ccSliders.size(); ++i)
+    {
+        auto& slider = ccSliders[i];
+        const auto isFader = i < 4;
+
+        slider.setSliderStyle (juce::Slider::IncDecButtons);
+        // Velocity mode stays off; the modifier keys only let a user switch it on for one drag.
+        slider.setVelocityModeParameters (2.0, 1, 0.0, true, juce::ModifierKeys::ctrlAltCommandModifiers);
+        slider.setRange (0, isFader ? ccMax : noteMax, 1);
+        slider.setTextValueSuffix (isFader ? ccSuffix : noteSuffix);
+        slider.setIncDecButtonsMode (juce::Slider::incDecButtonsDraggable_Vertical);
+        slider.addListener (this);
+        addAndMakeVisible (slider);
+
+        auto& label = controlLabels[i];
+        label.setColour (juce::Label::textColourId, foreground);
+        label.setJustificationType (juce::Justification::centred);
+        label.setFont (label.getFont().boldened().withPointHeight (controlLabelPointHeight));
+        addAndMakeVisible (label);
+
+        auto& editor = textEditors[i];
+        editor.setTextToShowWhenEmpty ("unset", emptyTextColour);
+        editor.setMultiLine (true, true);
+        editor.setJustification (juce::Justification::centred);
+        editor.setSelectAllWhenFocused (true);
+        editor.setColour (juce::TextEditor::textColourId, foreground);
+        editor.setColour (juce::TextEditor::backgroundColourId, background);
+        editor.setColour (juce::TextEditor::outlineColourId, background);
+        editor.addListener (this);
+        addAndMakeVisible (editor);
+    }
+
+    for (auto& slider : rangeSliders)
+    {
+        slider.setColour (juce::Slider::thumbColourId, foreground);
+        slider.setRange (0, range7BitMax, 1);
+        slider.setPopupDisplayEnabled (true, true, this, rangePopupHoverMilliseconds);
+        slider.setMaxValue (range7BitMax, juce::sendNotificationAsync, false);
+        slider.setMinValue (0, juce::sendNotificationAsync, false);
+        slider.addListener (this);
+        addAndMakeVisible (slider);
+    }
+
+    for (size_t i = 0; i < controlLabels.size(); ++i)
+        controlLabels[i].setText (controlNames[i], juce::dontSendNotification);
+
+    const auto labelFont = controlLabels[0].getFont().boldened();
+
+    brightnessLabel.setFont (labelFont.withPointHeight (sectionLabelPointHeight));
+    brightnessLabel.setColour (juce::Label::textColourId, foreground);
+    brightnessLabel.setJustificationType (juce::Justification::centred);
+    brightnessLabel.setText ("Brightness", juce::dontSendNotification);
+    addAndMakeVisible (brightnessLabel);
+
+    dressBrightnessSlider (screenBrightnessSlider, screenBrightnessStep, "% display");
+    screenBrightnessSlider.addListener (this);
+    addAndMakeVisible (screenBrightnessSlider);
+
+    dressBrightnessSlider (ledBrightnessSlider, ledBrightnessStep, "% buttons");
+    ledBrightnessSlider.addListener (this);
+    addAndMakeVisible (ledBrightnessSlider);
+
+    dressSectionLabel (defaultViewLabel, labelFont, "Default View");
+    addAndMakeVisible (defaultViewLabel);
+
+    dressSectionLabel (resolutionLabel, labelFont, "Resolution");
+    addAndMakeVisible (resolutionLabel);
+
+    dressToggleButton (resolutionButtons[0], resolutionRadioGroup, juce::Button::ConnectedOnRight, "midi_mode_7",
+                       "7-bit");
+    resolutionButtons[0].addListener (this);
+    addAndMakeVisible (resolutionButtons[0]);
+
+    dressToggleButton (resolutionButtons[1], resolutionRadioGroup, juce::Button::ConnectedOnLeft, "midi_mode_14",
+                       "14-bit");
+    resolutionButtons[1].addListener (this);
+    addAndMakeVisible (resolutionButtons[1]);
+
+    dressToggleButton (viewButtons[0], viewRadioGroup, juce::Button::ConnectedOnRight, "view_cc", "CC");
+    viewButtons[0].addListener (this);
+    addAndMakeVisible (viewButtons[0]);
+
+    dressToggleButton (viewButtons[1], viewRadioGroup, juce::Button::ConnectedOnLeft, "view_names", "Name");
+    viewButtons[1].addListener (this);
+    addAndMakeVisible (viewButtons[1]);
+
     state->tree.addListener (this);
     defaultState = state->tree.createCopy();
+
+    // Every press anywhere inside the editor, the top bar included, reaches mouseDown after the
+    // pressed child has handled it, so that each gesture starts its own undo step.
     addMouseListener (this, true);
 }
 
 Vaxo::~Vaxo()
 {
+    stopTimer();
+    removeMouseListener (this);
     state->tree.removeListener (this);
 }
 
-void Vaxo::paint (juce::Graphics& g)
+//==============================================================================
+void Vaxo::paint (juce::Graphics& g) { g.fillAll (background); }
+
+void Vaxo::resized()
 {
-    g.fillAll (juce::Colours::black);
+    const auto height = (float) getHeight();
+
+    juce::FlexBox box;
+    box.flexDirection = juce::FlexBox::Direction::row;
+    box.flexWrap = juce::FlexBox::Wrap::wrap;
+    box.alignContent = juce::FlexBox::AlignContent::center;
+    box.alignItems = juce::FlexBox::AlignItems::stretch;
+    box.justifyContent = juce::FlexBox::JustifyContent::center;
+    box.items.add (juce::FlexItem (faceplate)
+                       .withMinWidth (height * faceplateAspect * faceplateHeightFraction)
+                       .withMinHeight (height * faceplateHeightFraction));
+    box.performLayout (getLocalBounds().toFloat().removeFromBottom (height * (1.0f - faceplateAreaTop)));
+
+    topBar.setBoundsRelative (0.0f, 0.0f, 1.0f, topBarHeight);
+
+    layOutStrip (bankButtons, bankStrip);
+    bankLabel.setBoundsRelative (bankLabelArea);
+    midiChannelSlider.setBoundsRelative (midiChannelSliderArea);
+    midiChannelLabel.setBoundsRelative (midiChannelLabelArea);
+    uploadButton.setBoundsRelative (uploadButtonArea);
+    resetButton.setBoundsRelative (resetButtonArea);
+    brightnessLabel.setBoundsRelative (brightnessLabelArea);
+    screenBrightnessSlider.setBoundsRelative (screenBrightnessArea);
+    ledBrightnessSlider.setBoundsRelative (ledBrightnessArea);
+    resolutionLabel.setBoundsRelative (resolutionLabelArea);
+    layOutStrip (resolutionButtons, resolutionStrip);
+    defaultViewLabel.setBoundsRelative (defaultViewLabelArea);
+    layOutStrip (viewButtons, viewStrip);
+
+    for (size_t column = 0; column < columnLeft.size(); ++column)
+    {
+        const auto x = columnLeft[column];
+        const auto button = column + 4;
+
+        textEditors[button].setBoundsRelative (x, buttonTextTop, columnWidth, captionHeight);
+        ccSliders[button].setBoundsRelative (x, buttonCcTop, columnWidth, incDecHeight);
+        controlLabels[button].setBoundsRelative (x, buttonLabelTop, columnWidth, captionHeight);
+
+        textEditors[column].setBoundsRelative (x, faderTextTop, columnWidth, captionHeight);
+        ccSliders[column].setBoundsRelative (x, faderCcTop, columnWidth, incDecHeight);
+        controlLabels[column].setBoundsRelative (x, faderLabelTop, columnWidth, captionHeight);
+        rangeSliders[column].setBoundsRelative (x, rangeTop, columnWidth, rangeHeight);
+        maxLabels[column].setBoundsRelative (x - minMaxLabelShift, rangeTop, columnWidth, captionHeight);
+        minLabels[column].setBoundsRelative (x + minMaxLabelShift, minLabelTop, columnWidth, captionHeight);
+    }
+}
+
+//==============================================================================
+void Vaxo::mouseDown (const juce::MouseEvent&)
+{
+    if (state->undoManager != nullptr)
+        state->undoManager->beginNewTransaction();
+}
+
+bool Vaxo::keyPressed (const juce::KeyPress& key)
+{
+    // Every key that reaches the editor stops here, handled or not.
+    const auto modifiers = key.getModifiers();
+    if (!modifiers.isCtrlDown() || state->undoManager == nullptr)
+        return true;
+
+    // Some platforms report the letter as typed ('z'), others as the key's capital; both mean Z.
+    if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) != 'Z')
+        return true;
+
+    auto& undoManager = *state->undoManager;
+    if (modifiers.isShiftDown())
+    {
+        if (undoManager.canRedo())
+            undoManager.redo();
+    }
+    else if (undoManager.canUndo())
+    {
+        undoManager.undo();
+    }
+
+    return true;
+}
+
+//==============================================================================
+void Vaxo::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    refreshControls (*state, ids::globalBank);
+    refreshControls (*state, selectedBank);
+}
+
+void Vaxo::valueTreeRedirected (juce::ValueTree& tree)
+{
+    if (tree.getType().toString() != ids::root.toString())
+        return;
+
+    refreshControls (*state, ids::globalBank);
+    refreshControls (*state, selectedBank);
+}
+
+//==============================================================================
+bool Vaxo::readResolution() { return (bool) state->getParameter (ids::midi14BitToggle, ids::globalBank); }
+
+void Vaxo::refreshControls (ControllerState& source, int bankIndex)
+{
+    const auto resolution = source.getParameter (ids::midi14BitToggle, ids::globalBank);
+    const auto is14Bit = isMissing (resolution) ? false : (bool) resolution;
+
+    if (bankIndex == ids::globalBank)
+    {
+        if (const auto channel = source.getParameter (ids::channel_select, ids::globalBank); !isMissing (channel))
+            midiChannelSlider.setValue ((double) channel, juce::dontSendNotification);
+
+        if (!isMissing (resolution))
+        {
+            resolutionButtons[1].setToggleState (is14Bit, juce::dontSendNotification);
+            resolutionButtons[0].setToggleState (!is14Bit, juce::dontSendNotification);
+        }
+
+        if (const auto view = source.getParameter (ids::default_view, ids::globalBank); !isMissing (view))
+        {
+            viewButtons[1].setToggleState ((bool) view, juce::dontSendNotification);
+            viewButtons[0].setToggleState (!(bool) view, juce::dontSendNotification);
+        }
+
+        if (const auto screen = source.getParameter (ids::screen_brightness, ids::globalBank); !isMissing (screen))
+            screenBrightnessSlider.setValue ((double) screen, juce::dontSendNotification);
+
+        if (const auto led = source.getParameter (ids::led_brightness, ids::globalBank); !isMissing (led))
+            ledBrightnessSlider.setValue ((double) led, juce::dontSendNotification);
+
+        return;
+    }
+
+    applyResolution (is14Bit, bankIndex);
+
+    for (size_t n = 0; n < ids::buttonCc.size(); ++n)
+        if (const auto number = source.getParameter (ids::buttonCc[n], bankIndex); !isMissing (number))
+            ccSliders[n + 4].setValue ((double) number, juce::dontSendNotification);
+
+    for (size_t k = 0; k < rangeSliders.size(); ++k)
+        refreshRangeSlider (rangeSliders[k], is14Bit, ids::maxMsb[k], ids::minMsb[k], ids::maxLsb[k], ids::minLsb[k],
+                            bankIndex);
+
+    for (size_t i = 0; i < ids::textIds.size(); ++i)
+        if (const auto text = source.getParameter (ids::textIds[i], bankIndex); !isMissing (text))
+            textEditors[i].setText (text.toString(), false);
+}
+
+void Vaxo::applyResolution (bool is14Bit, int bankIndex)
+{
+    for (auto& slider : rangeSliders)
+        slider.setRange (0, is14Bit ? value14BitMax : range7BitMax, 1);
+
+    const auto& controllerIds = is14Bit ? ids::faderCc14b : ids::faderCc;
+
+    std::array<juce::var, 4> controllers;
+    for (size_t n = 0; n < controllers.size(); ++n)
+        controllers[n] = state->getParameter (controllerIds[n], bankIndex);
+
+    for (size_t n = 0; n < controllers.size(); ++n)
+    {
+        auto& slider = ccSliders[n];
+        const auto& controller = controllers[n];
+
+        if (is14Bit)
+        {
+            slider.setRange (0, max14BitController, 1);
+            if (isMissing (controller))
+                continue;
+
+            setCcPairSuffix (slider, (int) controller);
+        }
+        else
+        {
+            slider.setRange (0, ccMax, 1);
+            slider.setTextValueSuffix (ccSuffix);
+            if (isMissing (controller))
+                continue;
+        }
+
+        slider.setValue ((double) controller, juce::dontSendNotification);
+    }
+}
+
+void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::Identifier& maxMsb,
+                               const juce::Identifier& minMsb, const juce::Identifier& maxLsb,
+                               const juce::Identifier& minLsb, int bankIndex)
+{
+    juce::var max, min;
+
+    if (is14Bit)
+    {
+        // An undefined part counts as 0, so a half-written range still shows.
+        const auto maxHigh = (int) state->getParameter (maxMsb, bankIndex);
+        const auto minHigh = (int) state->getParameter (minMsb, bankIndex);
+        const auto maxLow = (int) state->getParameter (maxLsb, bankIndex);
+        const auto minLow = (int) state->getParameter (minLsb, bankIndex);
+        max = maxHigh * valuesPerMsb + maxLow;
+        min = minHigh * valuesPerMsb + minLow;
+    }
+    else
+    {
+        max = state->getParameter (maxMsb, bankIndex);
+        min = state->getParameter (minMsb, bankIndex);
+    }
+
+    if (isMissing (max) || isMissing (min))
+        return;
+
+    // A stored minimum above the maximum is shown the right way round and left as stored.
+    const auto a = (double) min, b = (double) max;
+    slider.setMinAndMaxValues (juce::jmin (a, b), juce::jmax (a, b), juce::dontSendNotification);
+}
+
+void Vaxo::setCcPairSuffix (juce::Slider& slider, int n)
+{
+    slider.setTextValueSuffix ("/" + juce::String (n + lsbControllerOffset) + ccSuffix);
+}
+
+void Vaxo::writeRange (int max, int min, bool is14Bit, const juce::Identifier& maxMsb, const juce::Identifier& minMsb,
+                       const juce::Identifier& maxLsb, const juce::Identifier& minLsb, int bankIndex)
+{
+    if (is14Bit)
+    {
+        state->setParameter (maxMsb, max / valuesPerMsb, bankIndex);
+        state->setParameter (minMsb, min / valuesPerMsb, bankIndex);
+        state->setParameter (maxLsb, max % valuesPerMsb, bankIndex);
+        state->setParameter (minLsb, min % valuesPerMsb, bankIndex);
+        return;
+    }
+
+    // At 7-bit the least significant parts are left alone: they still hold the 14-bit range.
+    state->setParameter (maxMsb, max % valuesPerMsb, bankIndex);
+    state->setParameter (minMsb, min % valuesPerMsb, bankIndex);
+}
+
+//==============================================================================
+void Vaxo::sliderValueChanged (juce::Slider* slider)
+{
+    const auto bank = selectedBank;
+    const auto is14Bit = readResolution();
+
+    for (size_t k = 0; k < rangeSliders.size(); ++k)
+    {
+        if (slider == &rangeSliders[k])
+        {
+            writeRange ((int) slider->getMaxValue(), (int) slider->getMinValue(), is14Bit, ids::maxMsb[k],
+                        ids::minMsb[k], ids::maxLsb[k], ids::minLsb[k], bank);
+            return;
+        }
+    }
+
+    for (size_t n = 0; n < 4; ++n)
+    {
+        if (slider == &ccSliders[n])
+        {
+            state->setParameter (is14Bit ? ids::faderCc14b[n] : ids::faderCc[n], slider->getValue(), bank);
+            return;
+        }
+
+        if (slider == &ccSliders[n + 4])
+        {
+            state->setParameter (ids::buttonCc[n], slider->getValue(), bank);
+            return;
+        }
+    }
+
+    if (slider == &midiChannelSlider)
+        state->setParameter (ids::channel_select, slider->getValue(), ids::globalBank);
+    else if (slider == &screenBrightnessSlider)
+        state->setParameter (ids::screen_brightness, slider->getValue(), ids::globalBank);
+    else if (slider == &ledBrightnessSlider)
+        state->setParameter (ids::led_brightness, slider->getValue(), ids::globalBank);
+}
+
+void Vaxo::buttonClicked (juce::Button* button)
+{
+    for (size_t i = 0; i < bankButtons.size(); ++i)
+    {
+        if (button == &bankButtons[i])
+        {
+            // The radio group also reports the bank that was switched off; only the one now on counts.
+            if (button->getToggleState())
+            {
+                selectedBank = (int) i;
+                refreshControls (*state, selectedBank);
+            }
+            return;
+        }
+    }
+
+    if (button == &resolutionButtons[1])
+    {
+        state->setParameter (ids::midi14BitToggle, button->getToggleState(), ids::globalBank);
+    }
+    else if (button == &viewButtons[1])
+    {
+        state->setParameter (ids::default_view, button->getToggleState(), ids::globalBank);
+    }
+    else if (button == &resetButton)
+    {
+        // Replacing the whole tree bypasses the undo manager on purpose: a reset is not an edit
+        // that can be taken back. The listeners move to the new tree and refresh from it.
+        state->tree = defaultState.createCopy();
+    }
+    else if (button == &uploadButton)
+    {
+        uploadConfiguration();
+    }
+}
+
+void Vaxo::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    // Losing the focus commits the text, so Return and clicking elsewhere write it the same way.
+    juce::Component::unfocusAllComponents();
+}
+
+void Vaxo::textEditorFocusLost (juce::TextEditor& editor)
+{
+    const auto bank = selectedBank;
+
+    for (size_t i = 0; i < textEditors.size(); ++i)
+        if (&editor == &textEditors[i])
+            state->setParameter (ids::textIds[i], editor.getText(), bank);
+}
+
+//==============================================================================
+void Vaxo::uploadConfiguration()
+{
+    const auto result = ::uploadConfiguration (midiOutputs, topBar.getChosenDevicePosition(), deviceCode, *state);
+
+    // An upload that went nowhere must not look like one that worked.
+    switch (result)
+    {
+    case UploadResult::sent:
+        uploadButton.setButtonText ("SENT");
+        break;
+    case UploadResult::noDevice:
+        uploadButton.setButtonText ("NO DEVICE");
+        break;
+    case UploadResult::failed:
+        uploadButton.setButtonText ("FAILED");
+        break;
+    }
+
+    startTimer (uploadFeedbackMilliseconds);
+}
+
+void Vaxo::timerCallback()
+{
+    stopTimer();
+    uploadButton.setButtonText (uploadText);
 }

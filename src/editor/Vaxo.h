@@ -1,25 +1,108 @@
 #pragma once
 
+#include "Faceplate.h"
+#include "VaxoTopBar.h"
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The editing surface.
-class Vaxo final : public juce::Component, public juce::ValueTree::Listener
+#include <array>
+
+// The editing surface: the faceplate drawing with the controls of the selected bank and of the
+// global section laid over it, the bank buttons, UPLOAD and RESET, and the top bar.
+//
+// The controls keep no configuration of their own. An edit writes into the model; the model
+// tells the editor, which copies the global section and the selected bank back into the
+// controls without notification, so only user actions ever write the model.
+class Vaxo final : public juce::Component,
+                   public juce::ValueTree::Listener,
+                   public juce::Slider::Listener,
+                   public juce::Button::Listener,
+                   public juce::TextEditor::Listener,
+                   private juce::Timer
 {
 public:
     Vaxo (int deviceCode, ControllerState* state, MidiOutputs& midiOutputs);
     ~Vaxo() override;
 
+    void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
 
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+    void textEditorFocusLost (juce::TextEditor& editor) override;
+
+    // Read by the configuration messages: its three low bytes open the first one.
     const int deviceCode;
-    ControllerState* state;
+    ControllerState* const state;
 
 private:
     MidiOutputs& midiOutputs;
+
+    // The configuration as it was when the editor was built; RESET returns to it.
     juce::ValueTree defaultState;
+
+public:
+    // The children are public so that the program's tests can press and move them as a user does.
+    VaxoTopBar topBar;
+    Faceplate faceplate;
+
+    juce::Slider midiChannelSlider;
+    juce::Slider screenBrightnessSlider;
+    juce::Slider ledBrightnessSlider;
+
+    const int noteMax = 127;
+    const int ccMax = 119;
+    const int value14BitMax = 16383;
+
+    // 0..3: controller number of faders 1..4; 4..7: number of buttons 1..4.
+    std::array<juce::Slider, 8> ccSliders;
+    // Lower and upper value of faders 1..4.
+    std::array<juce::Slider, 4> rangeSliders;
+
+    juce::Label midiChannelLabel, bankLabel, defaultViewLabel, resolutionLabel, brightnessLabel;
+    std::array<juce::Label, 8> controlLabels;
+    std::array<juce::Label, 4> minLabels, maxLabels;
+
+    juce::TextButton uploadButton, resetButton;
+
+    // 0..3: names of faders 1..4; 4..7: names of buttons B1..B4 (stored as button2_text..button5_text).
+    std::array<juce::TextEditor, 8> textEditors;
+
+    std::array<juce::TextButton, 4> bankButtons;
+    std::array<juce::TextButton, 2> viewButtons;       // "CC", "Name"
+    std::array<juce::TextButton, 2> resolutionButtons; // "7-bit", "14-bit"
+
+    // The bank (0..3) that the bank-dependent controls show.
+    int selectedBank = 0;
+
+    // How long UPLOAD shows the outcome of an upload before reading "UPLOAD" again.
+    static constexpr int uploadFeedbackMilliseconds = 1500;
+
+private:
+    void refreshControls (ControllerState& source, int bankIndex);
+    void applyResolution (bool is14Bit, int bankIndex);
+    void refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::Identifier& maxMsb,
+                             const juce::Identifier& minMsb, const juce::Identifier& maxLsb,
+                             const juce::Identifier& minLsb, int bankIndex);
+    void setCcPairSuffix (juce::Slider& slider, int n);
+    void writeRange (int max, int min, bool is14Bit, const juce::Identifier& maxMsb, const juce::Identifier& minMsb,
+                     const juce::Identifier& maxLsb, const juce::Identifier& minLsb, int bankIndex);
+    void uploadConfiguration();
+
+    bool readResolution();
+    void timerCallback() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vaxo)
 };

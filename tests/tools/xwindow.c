@@ -146,8 +146,15 @@ int main (int argc, char** argv)
 
     Atom protocols = XInternAtom (display, "WM_PROTOCOLS", False);
     Atom deleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
-    XInternAtom (display, "WM_TAKE_FOCUS", False);
-    XInternAtom (display, "_NET_WM_PING", False);
+    /* The atoms a window manager would have made; without them JUCE asks about atom 0 (whether a
+     * window is minimised, for one) once a window is used. */
+    static const char* const windowManagerAtoms[] = {
+        "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+        "_NET_WM_STATE_FULLSCREEN", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+        "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS"
+    };
+    for (size_t i = 0; i < sizeof (windowManagerAtoms) / sizeof (windowManagerAtoms[0]); ++i)
+        XInternAtom (display, windowManagerAtoms[i], False);
 
     int status = 0;
     if (strcmp (argv[1], "launch") == 0 && argc >= 3)

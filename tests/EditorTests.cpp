@@ -1,0 +1,623 @@
+#include "app/MainComponent.h"
+#include "device/RecordingMidiOutputs.h"
+#include "editor/Vaxo.h"
+#include "model/ControllerState.h"
+#include "model/Defaults.h"
+#include "model/Identifiers.h"
+#include "support/Display.h"
+#include "support/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using testing_support::pumpMessages;
+
+// Every parameter write, in order, as "identifier=value". A write re-appends its node to the list,
+// so child additions of parameter nodes are exactly the writes, whether or not the value changed.
+class WriteRecorder final : public juce::ValueTree::Listener
+{
+public:
+    explicit WriteRecorder (juce::ValueTree& treeToWatch) : tree (treeToWatch) { tree.addListener (this); }
+    ~WriteRecorder() override { tree.removeListener (this); }
+
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree& child) override
+    {
+        if (child.hasProperty (ids::id))
+            writes.push_back ((child[ids::id].toString() + "=" + asText (child[ids::value])).toStdString());
+    }
+
+    // A write of an equal value keeps the stored one, so 0 may still be held as 0.0: numbers are
+    // compared by value.
+    static juce::String asText (const juce::var& value)
+    {
+        if (value.isString())
+            return value.toString();
+        const auto number = (double) value;
+        return number == std::floor (number) ? juce::String ((juce::int64) number) : juce::String (number);
+    }
+
+    juce::ValueTree& tree;
+    std::vector<std::string> writes;
+};
+
+void click (juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessages();
+}
+
+// The program's content component with its editor, fed by in-memory MIDI outputs. Once the
+// message loop has run, the start-up messages of the range sliders have been handled.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { pumpMessages(); }
+
+    RecordingMidiOutputs outputs;
+    MainComponent main{outputs};
+    Vaxo& editor = *main.getEditor();
+    ControllerState& state = main.getControllerState();
+};
+
+// The same, shown in a window, for tests that need keyboard focus and real mouse presses.
+class ShownEditorTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        if (! testing_support::displayAvailable())
+            GTEST_SKIP() << "no X display to show the editor on";
+
+        main.setVisible (true);
+        main.addToDesktop (0);
+        main.toFront (true);
+        pumpMessages (200);
+        ASSERT_NE (main.getPeer(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (main.isOnDesktop())
+            main.removeFromDesktop();
+    }
+
+    // A left-button press and release at a point of a component, delivered through the window
+    // as the windowing system would deliver it.
+    void pressAndRelease (juce::Component& target, juce::Point<int> localPoint)
+    {
+        auto* peer = main.getPeer();
+        const auto position = main.getLocalPoint (&target, localPoint).toFloat();
+        const auto now = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+                                juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                now);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                now + 50);
+        pumpMessages();
+    }
+
+    void press (const juce::KeyPress& key)
+    {
+        main.getPeer()->handleKeyPress (key);
+        pumpMessages();
+    }
+
+    void type (const juce::String& text)
+    {
+        for (auto character : text)
+            main.getPeer()->handleKeyPress (juce::KeyPress ((int) character, {}, character));
+        pumpMessages();
+    }
+
+    void undoKey() { press (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)); }
+    void redoKey()
+    {
+        press (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0));
+    }
+};
+
+int intParameter (ControllerState& state, const juce::Identifier& parameter, int bank)
+{
+    return (int) state.getParameter (parameter, bank);
+}
+} // namespace
+
+//==============================================================================
+TEST_F (EditorTest, LayoutAt800x600)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Component& component;
+        juce::Rectangle<int> bounds;
+    };
+
+    const Case cases[] = {
+        {"top bar", editor.topBar, {0, 0, 800, 30}},
+        {"UPLOAD", editor.uploadButton, {560, 54, 80, 45}},
+        {"RESET", editor.resetButton, {680, 54, 80, 45}},
+        {"bank A", editor.bankButtons[0], {40, 54, 50, 45}},
+        {"bank B", editor.bankButtons[1], {90, 54, 50, 45}},
+        {"bank C", editor.bankButtons[2], {140, 54, 50, 45}},
+        {"bank D", editor.bankButtons[3], {190, 54, 50, 45}},
+        {"7-bit", editor.resolutionButtons[0], {140, 150, 50, 24}},
+        {"14-bit", editor.resolutionButtons[1], {190, 150, 50, 24}},
+        {"CC", editor.viewButtons[0], {140, 186, 50, 24}},
+        {"Name", editor.viewButtons[1], {190, 186, 50, 24}},
+        {"MIDI channel", editor.midiChannelSlider, {360, 54, 80, 45}},
+        {"B1 controller", editor.ccSliders[4], {40, 249, 80, 45}},
+        {"F3 controller", editor.ccSliders[2], {560, 384, 80, 45}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (c.component.getBounds(), c.bounds);
+    }
+
+    // The faceplate keeps its minimum box (228.86 x 375 at this height), centred in the area
+    // below the top tenth.
+    const auto plate = editor.faceplate.getBounds();
+    EXPECT_NEAR (plate.getWidth(), 228.86, 1.0);
+    EXPECT_EQ (plate.getHeight(), 375);
+    EXPECT_NEAR (plate.getCentreX(), 400, 1);
+    EXPECT_NEAR (plate.getCentreY(), (60 + 600) / 2, 1);
+}
+
+TEST_F (EditorTest, ResizeKeepsTheFractions)
+{
+    main.setSize (1600, 1200);
+
+    EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 1600, 1200));
+    EXPECT_EQ (editor.topBar.getBounds(), juce::Rectangle<int> (0, 0, 1600, 60));
+    EXPECT_EQ (editor.uploadButton.getBounds(), juce::Rectangle<int> (1120, 108, 160, 90));
+    EXPECT_EQ (editor.bankButtons[3].getBounds(), juce::Rectangle<int> (380, 108, 100, 90));
+    EXPECT_EQ (editor.ccSliders[3].getBounds(), juce::Rectangle<int> (1360, 768, 160, 90));
+    EXPECT_EQ (editor.faceplate.getHeight(), 750);
+    EXPECT_NEAR (editor.faceplate.getWidth(), 457.73, 1.0);
+    EXPECT_NEAR (editor.faceplate.getBounds().getCentreY(), (120 + 1200) / 2, 1);
+
+    // No minimum size: a tiny editor still places everything in proportion.
+    main.setSize (200, 200);
+    EXPECT_EQ (editor.uploadButton.getBounds(), juce::Rectangle<int> (140, 18, 20, 15));
+}
+
+//==============================================================================
+TEST_F (EditorTest, SelectingBankCShowsItsValuesAndLeavesTheGlobalControlsAlone)
+{
+    state.setParameter (ids::fader2_text, "Kick", 2);
+    state.setParameter (ids::button4_text, "Mute", 2);
+    state.setParameter (ids::button3_cc, 99.0, 2);
+    state.setParameter (ids::max4_msb, 90, 2);
+    state.setParameter (ids::min4_msb, 30, 2);
+
+    // The global controls are put where the model is not: a bank refresh must not reset them.
+    editor.midiChannelSlider.setValue (7, juce::dontSendNotification);
+    editor.ledBrightnessSlider.setValue (42, juce::dontSendNotification);
+    editor.resolutionButtons[1].setToggleState (true, juce::dontSendNotification);
+    editor.viewButtons[1].setToggleState (true, juce::dontSendNotification);
+
+    click (editor.bankButtons[2]);
+
+    EXPECT_EQ (editor.selectedBank, 2);
+    EXPECT_TRUE (editor.bankButtons[2].getToggleState());
+    EXPECT_FALSE (editor.bankButtons[0].getToggleState());
+
+    for (int n = 0; n < 4; ++n)
+    {
+        SCOPED_TRACE ("fader " + std::to_string (n + 1));
+        EXPECT_EQ (editor.ccSliders[(size_t) n].getValue(), 24 + n);
+        EXPECT_EQ (editor.ccSliders[(size_t) n].getTextFromValue (editor.ccSliders[(size_t) n].getValue()),
+                   juce::String (24 + n) + " CC");
+    }
+    EXPECT_EQ (editor.ccSliders[4].getValue(), 8);
+    EXPECT_EQ (editor.ccSliders[6].getValue(), 99);
+    EXPECT_EQ (editor.rangeSliders[0].getMinValue(), 0);
+    EXPECT_EQ (editor.rangeSliders[0].getMaxValue(), 127);
+    EXPECT_EQ (editor.rangeSliders[3].getMinValue(), 30);
+    EXPECT_EQ (editor.rangeSliders[3].getMaxValue(), 90);
+    EXPECT_EQ (editor.textEditors[1].getText(), "Kick");
+    EXPECT_EQ (editor.textEditors[6].getText(), "Mute");
+    EXPECT_EQ (editor.textEditors[0].getText(), "unset");
+
+    EXPECT_EQ (editor.midiChannelSlider.getValue(), 7);
+    EXPECT_EQ (editor.ledBrightnessSlider.getValue(), 42);
+    EXPECT_TRUE (editor.resolutionButtons[1].getToggleState());
+    EXPECT_TRUE (editor.viewButtons[1].getToggleState());
+
+    // Edits now land in bank C; bank A keeps its value.
+    editor.ccSliders[0].setValue (100, juce::sendNotificationSync);
+    EXPECT_EQ (intParameter (state, ids::fader1_cc, 2), 100);
+    EXPECT_EQ (intParameter (state, ids::fader1_cc, 0), 16);
+}
+
+TEST_F (EditorTest, RangeSliderWritesItsFader)
+{
+    struct Case
+    {
+        const char* name;
+        bool is14Bit;
+        size_t fader;
+        int newMax;
+        std::vector<std::string> expectedWrites;
+        std::vector<std::pair<juce::Identifier, int>> expectedValues;
+    };
+
+    const Case cases[] = {
+        {"14-bit: 127/127 and 0/0 dragged to 8200",
+         true,
+         0,
+         8200,
+         {"max1_msb=64", "min1_msb=0", "max1_lsb=8", "min1_lsb=0"},
+         {{ids::max1_msb, 64}, {ids::max1_lsb, 8}, {ids::min1_msb, 0}, {ids::min1_lsb, 0}}},
+        {"7-bit: only the most significant parts",
+         false,
+         2,
+         100,
+         {"max3_msb=100", "min3_msb=0"},
+         {{ids::max3_msb, 100}, {ids::min3_msb, 0}, {ids::max3_lsb, 55}, {ids::min3_lsb, 66}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        state.setParameter (ids::max3_lsb, 55, 0);
+        state.setParameter (ids::min3_lsb, 66, 0);
+        if (c.is14Bit != editor.resolutionButtons[1].getToggleState())
+            click (editor.resolutionButtons[c.is14Bit ? 1 : 0]);
+
+        auto& slider = editor.rangeSliders[c.fader];
+        if (c.is14Bit)
+        {
+            EXPECT_EQ (slider.getMinValue(), 0);
+            EXPECT_EQ (slider.getMaxValue(), 16383);
+        }
+
+        WriteRecorder recorder (state.tree);
+        slider.setMaxValue (c.newMax, juce::sendNotificationSync);
+
+        EXPECT_EQ (recorder.writes, c.expectedWrites);
+        for (const auto& [parameter, value] : c.expectedValues)
+            EXPECT_EQ (intParameter (state, parameter, 0), value) << parameter.toString();
+        EXPECT_EQ (slider.getMaxValue(), c.newMax);
+        EXPECT_EQ (slider.getMinValue(), 0);
+    }
+}
+
+TEST_F (EditorTest, StoredMinimumAboveMaximumShowsSwappedAndIsNotWrittenBack)
+{
+    state.setParameter (ids::min2_msb, 100, 0);
+
+    WriteRecorder recorder (state.tree);
+    state.setParameter (ids::max2_msb, 20, 0);
+
+    EXPECT_EQ (editor.rangeSliders[1].getMinValue(), 20);
+    EXPECT_EQ (editor.rangeSliders[1].getMaxValue(), 100);
+    EXPECT_EQ (recorder.writes, std::vector<std::string>{"max2_msb=20"});
+    EXPECT_EQ (intParameter (state, ids::min2_msb, 0), 100);
+}
+
+TEST_F (EditorTest, FaderControllerFollowsTheResolution)
+{
+    auto& fader2 = editor.ccSliders[1];
+    const auto shown = [&fader2] { return fader2.getTextFromValue (fader2.getValue()); };
+
+    click (editor.resolutionButtons[1]);
+    fader2.setValue (5, juce::sendNotificationSync);
+
+    EXPECT_EQ (intParameter (state, ids::fader2_cc_14b, 0), 5);
+    EXPECT_EQ (intParameter (state, ids::fader2_cc, 0), 17);
+    EXPECT_EQ (shown(), "5/37 CC");
+    EXPECT_EQ (fader2.getMaximum(), 31);
+
+    click (editor.resolutionButtons[0]);
+
+    EXPECT_EQ (shown(), "17 CC");
+    EXPECT_EQ (fader2.getMinimum(), 0);
+    EXPECT_EQ (fader2.getMaximum(), 119);
+    EXPECT_EQ (intParameter (state, ids::fader2_cc_14b, 0), 5);
+
+    // A 14-bit controller stored above 31 shows as 31 but still names its own pair.
+    click (editor.resolutionButtons[1]);
+    state.setParameter (ids::fader2_cc_14b, 40, 0);
+    EXPECT_EQ (shown(), "31/72 CC");
+}
+
+TEST_F (EditorTest, GlobalSlidersWriteTheGlobalSection)
+{
+    struct Case
+    {
+        juce::Slider& slider;
+        juce::Identifier parameter;
+        double moveTo;
+        double written;
+    };
+
+    const Case cases[] = {
+        {editor.midiChannelSlider, ids::channel_select, 16, 16},
+        {editor.midiChannelSlider, ids::channel_select, 0, 0},
+        // The display dims in steps of 3 from 1: 50 falls onto 49.
+        {editor.screenBrightnessSlider, ids::screen_brightness, 50, 49},
+        {editor.ledBrightnessSlider, ids::led_brightness, 50, 50},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter.toString() + " " + juce::String (c.moveTo));
+        c.slider.setValue (c.moveTo, juce::sendNotificationSync);
+        EXPECT_EQ ((double) state.getParameter (c.parameter, ids::globalBank), c.written);
+    }
+}
+
+TEST_F (EditorTest, RadioPairsWriteThroughTheirSecondButton)
+{
+    struct Case
+    {
+        const char* name;
+        size_t pair; // 0 resolution, 1 view
+        bool startOnSecond;
+        size_t clicked;
+        std::vector<std::string> expectedWrites;
+    };
+
+    const Case cases[] = {
+        {"7-bit when already on", 0, false, 0, {}},
+        {"14-bit when already on", 0, true, 1, {"14bit_midi_toggle=1"}},
+        {"7-bit switches 14-bit off", 0, true, 0, {"14bit_midi_toggle=0"}},
+        {"14-bit from 7-bit", 0, false, 1, {"14bit_midi_toggle=1"}},
+        {"CC when already on", 1, false, 0, {}},
+        {"Name when already on", 1, true, 1, {"default_view=1"}},
+        {"CC switches Name off", 1, true, 0, {"default_view=0"}},
+        {"Name from CC", 1, false, 1, {"default_view=1"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& buttons = c.pair == 0 ? editor.resolutionButtons : editor.viewButtons;
+        const auto& parameter = c.pair == 0 ? ids::midi14BitToggle : ids::default_view;
+
+        state.setParameter (parameter, !c.startOnSecond, ids::globalBank);
+        state.setParameter (parameter, c.startOnSecond, ids::globalBank);
+        ASSERT_EQ (buttons[1].getToggleState(), c.startOnSecond);
+        ASSERT_EQ (buttons[0].getToggleState(), !c.startOnSecond);
+
+        WriteRecorder recorder (state.tree);
+        click (buttons[c.clicked]);
+
+        EXPECT_EQ (recorder.writes, c.expectedWrites);
+        EXPECT_TRUE (buttons[c.clicked].getToggleState());
+        EXPECT_FALSE (buttons[1 - c.clicked].getToggleState());
+    }
+}
+
+//==============================================================================
+TEST_F (ShownEditorTest, TextIsCommittedOnReturnAndFocusLossButNotOnEscape)
+{
+    struct Case
+    {
+        size_t editorIndex;
+        juce::Identifier parameter;
+    };
+
+    // The editor above "B1" holds button2_text: the unit has no name field for a first button.
+    const Case cases[] = {
+        {0, ids::fader1_text},  {3, ids::fader4_text},  {4, ids::button2_text},
+        {5, ids::button3_text}, {7, ids::button5_text},
+    };
+
+    click (editor.bankButtons[1]);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter.toString());
+        auto& textEditor = editor.textEditors[c.editorIndex];
+        auto& elsewhere = editor.textEditors[c.editorIndex == 0 ? 1 : 0];
+
+        // Escape alone keeps the model as it was.
+        textEditor.grabKeyboardFocus();
+        ASSERT_TRUE (textEditor.hasKeyboardFocus (false));
+        type ("draft");
+        press (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_EQ (state.getParameter (c.parameter, 1).toString(), "unset");
+
+        // Return commits the whole text, spaces included, and leaves the editor.
+        ASSERT_TRUE (textEditor.hasKeyboardFocus (false));
+        press (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
+        type (" Snare ");
+        press (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_EQ (state.getParameter (c.parameter, 1).toString(), " Snare ");
+        EXPECT_FALSE (textEditor.hasKeyboardFocus (false));
+        EXPECT_EQ (textEditor.getText(), " Snare ");
+
+        // Moving the focus elsewhere commits too.
+        textEditor.grabKeyboardFocus();
+        type ("Hat");
+        elsewhere.grabKeyboardFocus();
+        pumpMessages();
+        EXPECT_EQ (state.getParameter (c.parameter, 1).toString(), "Hat");
+        EXPECT_EQ (state.getParameter (c.parameter, 0).toString(), "unset");
+        elsewhere.giveAwayKeyboardFocus();
+        pumpMessages();
+    }
+
+    const auto bankB = state.tree.getChildWithName (ids::bList);
+    EXPECT_FALSE (bankB.getChildWithProperty (ids::id, ids::button1_text.toString()).isValid());
+    EXPECT_FALSE (bankB.getChildWithProperty (ids::id, ids::button6_text.toString()).isValid());
+}
+
+TEST_F (ShownEditorTest, KeyboardUndoAndRedoFollowTransactionsBegunOnMouseDown)
+{
+    auto& undoManager = main.getUndoManager();
+    const auto channel = [this] { return intParameter (state, ids::channel_select, ids::globalBank); };
+    const auto led = [this] { return intParameter (state, ids::led_brightness, ids::globalBank); };
+
+    pressAndRelease (editor, {400, 580});
+    editor.midiChannelSlider.setValue (5, juce::sendNotificationSync);
+
+    // The press on the LED track moves the slider before the editor sees the press, so that value
+    // joins the channel change; the next edit starts a new step.
+    auto& ledSlider = editor.ledBrightnessSlider;
+    const auto track = ledSlider.getLookAndFeel().getSliderLayout (ledSlider).sliderBounds;
+    pressAndRelease (ledSlider, {track.getX() + track.getWidth() / 4, track.getCentreY()});
+    const auto pressedLed = led();
+    ASSERT_LT (pressedLed, 50);
+    editor.midiChannelSlider.setValue (9, juce::sendNotificationSync);
+
+    // Keys reach the editor through whatever inside it holds the focus.
+    ASSERT_TRUE (editor.isParentOf (juce::Component::getCurrentlyFocusedComponent()));
+
+    undoKey();
+    EXPECT_EQ (channel(), 5);
+    EXPECT_EQ (led(), pressedLed);
+    EXPECT_EQ (editor.midiChannelSlider.getValue(), 5);
+
+    undoKey();
+    EXPECT_EQ (channel(), 1);
+    EXPECT_EQ (led(), 100);
+    EXPECT_EQ (editor.ledBrightnessSlider.getValue(), 100);
+
+    redoKey();
+    EXPECT_EQ (channel(), 5);
+    EXPECT_EQ (led(), pressedLed);
+
+    redoKey();
+    EXPECT_EQ (channel(), 9);
+    EXPECT_FALSE (undoManager.canRedo());
+
+    // Without ctrl, Z is swallowed and changes nothing.
+    press (juce::KeyPress ('z', {}, 'z'));
+    EXPECT_EQ (channel(), 9);
+}
+
+//==============================================================================
+TEST_F (EditorTest, ResetRestoresEveryBankAndTheGlobalSectionAndCannotBeUndone)
+{
+    click (editor.bankButtons[2]);
+    state.setParameter (ids::fader1_cc, 1.0, 0);
+    state.setParameter (ids::fader3_text, "Bass", 2);
+    state.setParameter (ids::max4_lsb, 3, 3);
+    state.setParameter (ids::channel_select, 12.0, ids::globalBank);
+    click (editor.resolutionButtons[1]);
+
+    click (editor.resetButton);
+
+    defaults::forEachParameter (
+        [this] (const juce::Identifier& parameter, int bank)
+        {
+            EXPECT_EQ (state.getParameter (parameter, bank).toString(), defaults::valueFor (parameter, bank).toString())
+                << parameter.toString() << " in bank " << bank;
+        });
+
+    EXPECT_EQ (editor.selectedBank, 2);
+    EXPECT_TRUE (editor.bankButtons[2].getToggleState());
+    EXPECT_EQ (editor.textEditors[2].getText(), "unset");
+    EXPECT_EQ (editor.ccSliders[0].getValue(), 24);
+    EXPECT_EQ (editor.midiChannelSlider.getValue(), 1);
+    EXPECT_TRUE (editor.resolutionButtons[0].getToggleState());
+
+    // What undo still holds belongs to the tree that was replaced.
+    while (main.getUndoManager().canUndo())
+        main.getUndoManager().undo();
+    EXPECT_EQ (intParameter (state, ids::channel_select, ids::globalBank), 1);
+    EXPECT_EQ (state.getParameter (ids::fader3_text, 2).toString(), "unset");
+    EXPECT_EQ (intParameter (state, ids::fader1_cc, 0), 16);
+}
+
+TEST (Editor, ResetReturnsToTheConfigurationPresentWhenTheEditorWasBuilt)
+{
+    juce::UndoManager undoManager;
+    ControllerState state (ids::root, &undoManager);
+    defaults::addDefaultParameters (state);
+    state.setParameter (ids::fader1_cc, 99, 0);
+
+    RecordingMidiOutputs outputs;
+    Vaxo editor (0x010100, &state, outputs);
+    pumpMessages();
+
+    state.setParameter (ids::fader1_cc, 5, 0);
+    click (editor.resetButton);
+
+    EXPECT_EQ (intParameter (state, ids::fader1_cc, 0), 99);
+    EXPECT_EQ (editor.ccSliders[0].getValue(), 99);
+}
+
+TEST_F (EditorTest, TreesPutInPlaceOfTheModelRefreshTheControlsWhenTheyAreConfigurations)
+{
+    auto loaded = state.tree.createCopy();
+    loaded.getChildWithName (ids::aList)
+        .getChildWithProperty (ids::id, "fader1_text")
+        .setProperty (ids::value, "Lead", nullptr);
+    state.tree = loaded;
+    EXPECT_EQ (editor.textEditors[0].getText(), "Lead");
+
+    auto foreign = juce::ValueTree ("other");
+    foreign.appendChild (state.tree.createCopy().getChildWithName (ids::aList), nullptr);
+    editor.textEditors[0].setText ("kept", false);
+    state.tree = foreign;
+    EXPECT_EQ (editor.textEditors[0].getText(), "kept");
+}
+
+//==============================================================================
+TEST_F (EditorTest, UploadSaysHowItWent)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray devices;
+        int chosenId; // 0: nothing chosen
+        bool refuse;
+        const char* shown;
+        size_t messages;
+    };
+
+    const Case cases[] = {
+        {"nothing chosen", {"Unit"}, 0, false, "NO DEVICE", 0},
+        {"chosen device gone from the list", {"Unit"}, 2, false, "FAILED", 0},
+        {"device refuses to open", {"Unit"}, 1, true, "FAILED", 0},
+        {"sent", {"Other", "Unit"}, 2, false, "SENT", 3},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        outputs.setDevices ({});
+        for (const auto& name : c.devices)
+            outputs.addDevice (name, "id-" + name);
+        outputs.setRefusesToOpen ("id-Unit", c.refuse);
+        outputs.clearRecording();
+
+        auto& combo = editor.topBar.deviceCombo;
+        combo.clear (juce::dontSendNotification);
+        combo.addItem ("Other", 1);
+        combo.addItem ("Unit", 2);
+        combo.setSelectedId (c.chosenId, juce::sendNotificationSync);
+
+        click (editor.uploadButton);
+
+        EXPECT_EQ (editor.uploadButton.getButtonText(), c.shown);
+        const auto& sent = outputs.getSentMessages();
+        ASSERT_EQ (sent.size(), c.messages);
+        if (c.messages == 3)
+        {
+            EXPECT_EQ (sent[0].identifier, "id-Unit");
+            EXPECT_EQ (sent[0].bytes.size(), 103u);
+            EXPECT_EQ (sent[1].bytes.size(), 82u);
+            EXPECT_EQ (sent[2].bytes.size(), 5u);
+        }
+    }
+
+    // The outcome stays for a moment, then the button reads as before.
+    pumpMessages (Vaxo::uploadFeedbackMilliseconds / 2);
+    EXPECT_EQ (editor.uploadButton.getButtonText(), "SENT");
+    pumpMessages (Vaxo::uploadFeedbackMilliseconds);
+    EXPECT_EQ (editor.uploadButton.getButtonText(), "UPLOAD");
+}
