@@ -1,6 +1,7 @@
 #include "VaxoApplication.h"
 
 #include "MainComponent.h"
+#include "SystemFonts.h"
 
 vaxoApplication::~vaxoApplication()
 {
@@ -24,6 +25,7 @@ bool vaxoApplication::moreThanOneInstanceAllowed()
 
 void vaxoApplication::initialise (const juce::String&)
 {
+    narrowTypefaceSearchToDefaultSansSerif();
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
