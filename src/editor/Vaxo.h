@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VaxoTopBar.h"
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
 
@@ -13,6 +14,7 @@ public:
     ~Vaxo() override;
 
     void paint (juce::Graphics&) override;
+    void resized() override;
 
     const int deviceCode;
     ControllerState* state;
@@ -20,6 +22,7 @@ public:
 private:
     MidiOutputs& midiOutputs;
     juce::ValueTree defaultState;
+    VaxoTopBar topBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vaxo)
 };

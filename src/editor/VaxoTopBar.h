@@ -2,6 +2,8 @@
 
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
+#include "presets/PresetBar.h"
+#include "presets/PresetManagerUI.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,6 +14,14 @@ public:
     VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputs);
     ~VaxoTopBar() override;
 
+    void resized() override;
+
+private:
+    // Declared before the chooser in this order: the bar is destroyed before the manager it uses.
+    std::unique_ptr<PresetManagerUI> presetManager;
+    std::unique_ptr<PresetBar> presetBar;
+
+public:
     // Read by the upload: the selected position is the chosen output's place in the device list.
     juce::ComboBox deviceCombo;
 

@@ -1,0 +1,340 @@
+#include "PresetFile.h"
+
+#include "model/Defaults.h"
+#include "model/Identifiers.h"
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#if !JUCE_WINDOWS
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+// JUCE's XML parser descends once per nested element and keeps every attribute name in a global
+// pool that grows in quadratic time. A real preset has about 160 tags and 300 attributes; these
+// bounds keep any file within a small stack and a short parse.
+constexpr int maxTagCount = 1024;
+constexpr int maxAttributeCount = 8192;
+
+[[noreturn]] void failParse() { throw PresetException (presetFile::unparsableMessage, presetFile::xmlContext); }
+
+[[noreturn]] void failTree() { throw PresetException (presetFile::invalidMessage, presetFile::treeContext); }
+
+//==============================================================================
+// Reads the file only when it is a regular file no larger than maxBytes. Nothing else is opened:
+// a FIFO would block, a device could stream forever, a folder has no content.
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes)
+{
+#if JUCE_WINDOWS
+    if (!file.existsAsFile() || file.getSize() > maxBytes)
+        return {};
+
+    juce::FileInputStream in (file);
+
+    if (!in.openedOk())
+        return {};
+
+    juce::MemoryBlock content;
+
+    if (in.readIntoMemoryBlock (content, maxBytes + 1) > (size_t) maxBytes)
+        return {};
+
+    return content;
+#else
+    const auto path = file.getFullPathName().toRawUTF8();
+    struct stat info;
+
+    if (::stat (path, &info) != 0 || !S_ISREG (info.st_mode) || info.st_size > maxBytes)
+        return {};
+
+    // Non-blocking, so that a FIFO put in the file's place after the check cannot stall the open.
+    const int fd = ::open (path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (fd < 0)
+        return {};
+
+    const juce::ScopeGuard closeFile{[fd] { ::close (fd); }};
+
+    if (::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode) || info.st_size > maxBytes)
+        return {};
+
+    // One byte more than allowed tells a file that grew since the check.
+    juce::MemoryBlock content ((size_t) maxBytes + 1);
+    size_t total = 0;
+
+    while (total < content.getSize())
+    {
+        const auto n = ::read (fd, static_cast<char*> (content.getData()) + total, content.getSize() - total);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n < 0)
+            return {};
+
+        if (n == 0)
+            break;
+
+        total += (size_t) n;
+    }
+
+    if (total > (size_t) maxBytes)
+        return {};
+
+    content.setSize (total);
+    return content;
+#endif
+}
+
+//==============================================================================
+// The file's text: UTF-8 (with or without a byte order mark) or UTF-16 with a byte order mark,
+// the forms a text editor saves. Anything else, and any NUL character, is not a preset.
+std::optional<juce::String> decodeText (const char* data, size_t numBytes)
+{
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (data);
+
+    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
+                          juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+    {
+        const bool bigEndian = juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes);
+        const auto numUnits = (numBytes - 2) / 2;
+        std::vector<juce::uint16> units;
+        units.reserve (numUnits + 1);
+
+        for (size_t i = 0; i < numUnits; ++i)
+        {
+            const auto* unit = bytes + 2 + 2 * i;
+            const auto value =
+                bigEndian ? (juce::uint16) ((unit[0] << 8) | unit[1]) : (juce::uint16) ((unit[1] << 8) | unit[0]);
+
+            if (value == 0)
+                return {};
+
+            units.push_back (value);
+        }
+
+        units.push_back (0);
+        return juce::String (
+            juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (units.data())));
+    }
+
+    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+    {
+        data += 3;
+        numBytes -= 3;
+    }
+
+    if (std::memchr (data, 0, numBytes) != nullptr || !juce::CharPointer_UTF8::isValidString (data, (int) numBytes))
+        return {};
+
+    return juce::String::fromUTF8 (data, (int) numBytes);
+}
+
+// A numeric character reference as the parser reads it ("&#65;", "&#x41;"), starting after "&#".
+// Gives false for a reference the parser would turn into something that is not a character.
+bool isCharacterReference (const char* p)
+{
+    constexpr juce::int64 lastCodePoint = 0x10ffff;
+    juce::int64 value = 0;
+
+    if (*p == 'x' || *p == 'X')
+    {
+        for (++p;; ++p)
+        {
+            const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) *p);
+
+            if (digit < 0)
+                break;
+
+            if ((value = value * 16 + digit) > lastCodePoint)
+                return false;
+        }
+    }
+    else
+    {
+        for (; *p >= '0' && *p <= '9'; ++p)
+            if ((value = value * 10 + (*p - '0')) > lastCodePoint)
+                return false;
+    }
+
+    return *p == ';' && value > 0;
+}
+
+// Refuses, before parsing, what the parser must never see: document type declarations (they
+// can name other files and define entities), character references to no character, and more
+// tags or attributes than any preset has. Numbers and names outside tags are judged as strictly
+// as inside: a real preset never needs the benefit of the doubt.
+bool isParsableMarkup (const juce::String& text)
+{
+    int tags = 0;
+    int attributes = 0;
+
+    for (const auto* p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        if (*p == '=')
+        {
+            if (++attributes > maxAttributeCount)
+                return false;
+        }
+        else if (*p == '<')
+        {
+            if (++tags > maxTagCount)
+                return false;
+
+            if (p[1] == '!' && std::strncmp (p + 2, "--", 2) != 0 && std::strncmp (p + 2, "[CDATA[", 7) != 0)
+                return false;
+        }
+        else if (*p == '&' && p[1] == '#' && !isCharacterReference (p + 2))
+        {
+            return false;
+        }
+    }
+
+    return true;
+}
+
+// A tree has nodes with named properties and nothing else: text content has no place in it.
+bool describesTree (const juce::XmlElement& root)
+{
+    std::vector<const juce::XmlElement*> pending{&root};
+
+    while (!pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+
+        if (element->isTextElement())
+            return false;
+
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+
+    return true;
+}
+} // namespace
+
+//==============================================================================
+bool savePresetToFile (juce::ValueTree tree, juce::File file)
+{
+    const auto xml = tree.createCopy().createXml();
+    const auto folder = file.getParentDirectory();
+
+    if (xml == nullptr || !folder.isDirectory())
+        return false;
+
+    juce::MemoryOutputStream document;
+    xml->writeTo (document);
+
+    // The content goes to a hidden file beside the target whose extension no listing shows, and
+    // replaces the target in one rename only once it is complete on disk. JUCE's own file writer
+    // would take a short write (a full disk) for success and move a cut-off preset into place.
+    const juce::TemporaryFile temporary (file,
+                                         folder.getNonexistentChildFile ("." + file.getFileName(), ".part", false));
+    {
+        // With the smallest buffer every write goes straight to the file and reports its length.
+        constexpr size_t unbuffered = 16;
+        juce::FileOutputStream out (temporary.getFile(), unbuffered);
+
+        if (!out.openedOk() || !out.write (document.getData(), document.getDataSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.getFile().getSize() == (juce::int64) document.getDataSize() &&
+           temporary.overwriteTargetFileWithTemporary();
+}
+
+namespace presetFile
+{
+juce::ValueTree parse (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0 || numBytes > (size_t) maxFileBytes)
+        failParse();
+
+    const auto text = decodeText (static_cast<const char*> (data), numBytes);
+
+    if (!text.has_value() || !isParsableMarkup (*text))
+        failParse();
+
+    // Parsed from text, so the parser has no way to open any other file.
+    juce::XmlDocument document (*text);
+    const auto xml = document.getDocumentElement();
+
+    if (xml == nullptr)
+        failParse();
+
+    if (!describesTree (*xml))
+        failTree();
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (!tree.isValid())
+        failTree();
+
+    return tree;
+}
+
+juce::ValueTree read (const juce::File& file)
+{
+    const auto content = readRegularFile (file, maxFileBytes);
+
+    if (!content.has_value() || content->isEmpty())
+        failParse();
+
+    return parse (content->getData(), content->getSize());
+}
+
+void checkType (const juce::ValueTree& tree, const juce::Identifier& expectedType)
+{
+    if (!tree.hasType (expectedType))
+        throw PresetException (malformedMessage, presetContext);
+}
+
+void completeWithFactoryDefaults (juce::ValueTree& tree)
+{
+    defaults::forEachParameter (
+        [&tree] (const juce::Identifier& parameter, int bank)
+        {
+            const auto& listType = ids::listTypes[(size_t) bank];
+            auto list = tree.getChildWithName (listType);
+
+            if (!list.isValid())
+            {
+                list = juce::ValueTree (listType);
+                tree.appendChild (list, nullptr);
+            }
+
+            // Found the way the model finds it, so the node completed is the node read later.
+            auto node = list.getChildWithProperty (ids::id, parameter.toString());
+
+            if (!node.isValid())
+            {
+                node = juce::ValueTree (ids::nodeTypes[(size_t) bank]);
+                node.setProperty (ids::id, parameter.toString(), nullptr);
+                list.appendChild (node, nullptr);
+            }
+
+            if (!node.hasProperty (ids::value))
+                node.setProperty (ids::value, defaults::valueFor (parameter, bank), nullptr);
+        });
+}
+
+juce::ValueTree load (const juce::File& file, const juce::Identifier& expectedType)
+{
+    auto tree = read (file);
+    checkType (tree, expectedType);
+    completeWithFactoryDefaults (tree);
+    return tree;
+}
+} // namespace presetFile
