@@ -10,8 +10,17 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     addMouseListener (this, true);
 }
 
-Vaxo::~Vaxo() { state->tree.removeListener (this); }
+Vaxo::~Vaxo()
+{
+    state->tree.removeListener (this);
+}
 
-void Vaxo::paint (juce::Graphics& g) { g.fillAll (juce::Colours::black); }
+void Vaxo::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
 
-void Vaxo::resized() { topBar.setBoundsRelative (0.0f, 0.0f, 1.0f, 0.05f); }
+void Vaxo::resized()
+{
+    topBar.setBoundsRelative (0.0f, 0.0f, 1.0f, 0.05f);
+}

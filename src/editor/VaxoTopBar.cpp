@@ -12,7 +12,10 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse) :
 
 VaxoTopBar::~VaxoTopBar() = default;
 
-void VaxoTopBar::resized() { presetBar->setBoundsRelative (0.0f, 0.0625f, 0.35f, 0.875f); }
+void VaxoTopBar::resized()
+{
+    presetBar->setBoundsRelative (0.0f, 0.0625f, 0.35f, 0.875f);
+}
 
 int VaxoTopBar::getChosenDevicePosition() const
 {
