@@ -6,6 +6,10 @@ IconButtonLookAndFeel::IconButtonLookAndFeel (const void* iconData, size_t numBy
 {
     juce::Path path;
     path.loadPathFromData (iconData, numBytes);
+
+    // An outline may end open; a fill in JUCE only covers closed shapes, so the last outline is
+    // closed here with a straight edge back to its start.
+    path.closeSubPath();
     icon.setPath (path);
     icon.replaceColour (juce::Colours::black, colour);
 }
