@@ -257,6 +257,8 @@ TEST_F (PresetFile, WhatIsNoReadableXmlDocumentIsRefusedAsUnparsable)
         {"a character reference to nothing",
          writeFile (scratch ("ref0.preset"), "<vaxo><A id=\"x\" value=\"&#0;\"/></vaxo>")},
         {"a character reference past the last", writeFile (scratch ("refbig.preset"), "<vaxo a=\"&#x110000;\"/>")},
+        {"an instruction inside the document (the parser would never return)",
+         writeFile (scratch ("pi.preset"), "<vaxo><?x?>t</vaxo>")},
         {"an unterminated character reference", writeFile (scratch ("refend.preset"), "<vaxo a=\"1\">&#x41")},
         {"more tags than any preset",
          writeFile (scratch ("tags.preset"), "<vaxo>" + juce::String::repeatedString ("<x/>", 2000) + "</vaxo>")},
@@ -386,9 +388,15 @@ TEST_F (PresetFile, DeepestNestingAllowedFitsASmallStack)
     EXPECT_EQ (outcome, "Loading XML");
 }
 
-TEST_F (PresetFile, TextContentHasNoPlaceInATree)
+TEST_F (PresetFile, TextContentOrANameGivenTwiceHasNoPlaceInATree)
 {
-    for (auto* text : {"<vaxo>stray words</vaxo>", "<vaxo><ALIST><![CDATA[x]]></ALIST></vaxo>"})
+    // JUCE reads an attribute "base64:value" holding its own base64 form as binary data named "value".
+    const auto binaryValue = juce::MemoryBlock ("\x01", 1).toBase64Encoding();
+
+    for (const juce::String& text :
+         {juce::String ("<vaxo>stray words</vaxo>"), juce::String ("<vaxo><ALIST><![CDATA[x]]></ALIST></vaxo>"),
+          juce::String ("<vaxo><ALIST><A id=\"fader1_cc\" id=\"fader2_cc\" value=\"1\"/></ALIST></vaxo>"),
+          "<vaxo><ALIST><A id=\"fader1_cc\" value=\"1\" base64:value=\"" + binaryValue + "\"/></ALIST></vaxo>"})
     {
         const auto failure = readFailure (writeFile (scratch ("text.preset"), text));
         EXPECT_EQ (failure.message, "Preset is invalid") << text;

@@ -3,6 +3,7 @@
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -167,15 +168,18 @@ bool isCharacterReference (const char* p)
 }
 
 // Refuses, before parsing, what the parser must never see: document type declarations (they
-// can name other files and define entities), character references to no character, and more
-// tags or attributes than any preset has. Numbers and names outside tags are judged as strictly
-// as inside: a real preset never needs the benefit of the doubt.
+// can name other files and define entities), processing instructions after the XML declaration
+// (the parser goes round in circles on one followed by text inside an element), character
+// references to no character, and more tags or attributes than any preset has. Markup inside
+// comments is judged as strictly as outside: a real preset never needs the benefit of the doubt.
 bool isParsableMarkup (const juce::String& text)
 {
     int tags = 0;
     int attributes = 0;
+    const auto* const start = text.toRawUTF8();
+    const auto* const declaration = juce::CharPointer_UTF8 (start).findEndOfWhitespace().getAddress();
 
-    for (const auto* p = text.toRawUTF8(); *p != 0; ++p)
+    for (const auto* p = start; *p != 0; ++p)
     {
         if (*p == '=')
         {
@@ -188,6 +192,9 @@ bool isParsableMarkup (const juce::String& text)
                 return false;
 
             if (p[1] == '!' && std::strncmp (p + 2, "--", 2) != 0 && std::strncmp (p + 2, "[CDATA[", 7) != 0)
+                return false;
+
+            if (p[1] == '?' && (p != declaration || std::strncmp (p + 2, "xml", 3) != 0))
                 return false;
         }
         else if (*p == '&' && p[1] == '#' && !isCharacterReference (p + 2))
@@ -213,6 +220,34 @@ bool describesTree (const juce::XmlElement& root)
             return false;
 
         for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+
+    return true;
+}
+// A name given twice ("id" twice, or "value" beside "base64:value") would be read with its first
+// value and saved with its last: the preset would change by being saved.
+bool hasUniquePropertyNames (const juce::ValueTree& root)
+{
+    std::vector<juce::ValueTree> pending{root};
+    std::vector<const void*> names;
+
+    while (!pending.empty())
+    {
+        const auto node = pending.back();
+        pending.pop_back();
+
+        names.clear();
+
+        for (int i = 0; i < node.getNumProperties(); ++i)
+            names.push_back (node.getPropertyName (i).getCharPointer().getAddress());
+
+        std::sort (names.begin(), names.end());
+
+        if (std::adjacent_find (names.begin(), names.end()) != names.end())
+            return false;
+
+        for (const auto& child : node)
             pending.push_back (child);
     }
 
@@ -279,7 +314,7 @@ juce::ValueTree parse (const void* data, size_t numBytes)
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    if (!tree.isValid())
+    if (!tree.isValid() || !hasUniquePropertyNames (tree))
         failTree();
 
     return tree;

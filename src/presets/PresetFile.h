@@ -28,7 +28,7 @@ inline const juce::String malformedMessage{"Preset seems to be malformed and can
 // Reads one regular file and turns its XML into a tree. Raises "Could not parse preset" /
 // "Loading XML" when the file is missing, not a regular file, too large, unreadable, empty, not
 // text or not well-formed XML, and "Preset is invalid" / "Loading Value Tree" when the XML
-// cannot stand for a tree (text content, names or values that are not valid text).
+// cannot stand for a tree (text content, a property named twice).
 juce::ValueTree read (const juce::File& file);
 
 // The same checks on the bytes of a file already in memory.
