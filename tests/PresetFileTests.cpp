@@ -257,6 +257,8 @@ TEST_F (PresetFile, WhatIsNoReadableXmlDocumentIsRefusedAsUnparsable)
         {"a character reference to nothing",
          writeFile (scratch ("ref0.preset"), "<vaxo><A id=\"x\" value=\"&#0;\"/></vaxo>")},
         {"a character reference past the last", writeFile (scratch ("refbig.preset"), "<vaxo a=\"&#x110000;\"/>")},
+        {"a reference to an undefined entity",
+         writeFile (scratch ("entity.preset"), "<vaxo><A id=\"x\" value=\"&nbsp;\"/></vaxo>")},
         {"an instruction inside the document (the parser would never return)",
          writeFile (scratch ("pi.preset"), "<vaxo><?x?>t</vaxo>")},
         {"an unterminated character reference", writeFile (scratch ("refend.preset"), "<vaxo a=\"1\">&#x41")},

@@ -167,10 +167,22 @@ bool isCharacterReference (const char* p)
     return *p == ';' && value > 0;
 }
 
+// One of the five entities every XML document knows, starting after the "&". Without a document
+// type no other entity is defined, and the parser's handling of undefined ones reads past the end
+// of its text.
+bool isPredefinedEntity (const char* p)
+{
+    for (auto* name : {"amp;", "quot;", "apos;", "lt;", "gt;"})
+        if (std::strncmp (p, name, std::strlen (name)) == 0)
+            return true;
+
+    return false;
+}
+
 // Refuses, before parsing, what the parser must never see: document type declarations (they
 // can name other files and define entities), processing instructions after the XML declaration
-// (the parser goes round in circles on one followed by text inside an element), character
-// references to no character, and more tags or attributes than any preset has. Markup inside
+// (the parser goes round in circles on one followed by text inside an element), references to
+// undefined entities or to no character, and more tags or attributes than any preset has. Markup inside
 // comments is judged as strictly as outside: a real preset never needs the benefit of the doubt.
 bool isParsableMarkup (const juce::String& text)
 {
@@ -197,7 +209,7 @@ bool isParsableMarkup (const juce::String& text)
             if (p[1] == '?' && (p != declaration || std::strncmp (p + 2, "xml", 3) != 0))
                 return false;
         }
-        else if (*p == '&' && p[1] == '#' && !isCharacterReference (p + 2))
+        else if (*p == '&' && !(p[1] == '#' ? isCharacterReference (p + 2) : isPredefinedEntity (p + 1)))
         {
             return false;
         }
