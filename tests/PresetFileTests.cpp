@@ -283,7 +283,11 @@ TEST_F (PresetFile, BytesThatAreNotTextAreRefused)
     juce::MemoryBlock badUtf8 (defaultText.toRawUTF8(), defaultText.getNumBytesAsUTF8());
     badUtf8[100] = (char) 0xc3; // a lead byte followed by plain ASCII
 
-    for (const auto* block : {&withNul, &badUtf8})
+    // UTF-16 with two low surrogates in a row, which JUCE would join into no character at all.
+    const char utf16[] = "\xff\xfe<\0v\0a\0x\0 \0a\0=\0\"\0\x46\xdd\xc7\xdd\"\0/\0>\0";
+    juce::MemoryBlock loneSurrogates (utf16, sizeof (utf16) - 1);
+
+    for (const auto* block : {&withNul, &badUtf8, &loneSurrogates})
     {
         const auto failure = failureOf ([block] { presetFile::parse (block->getData(), block->getSize()); });
         EXPECT_EQ (failure.context, "Loading XML");

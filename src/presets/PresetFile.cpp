@@ -114,11 +114,18 @@ std::optional<juce::String> decodeText (const char* data, size_t numBytes)
             const auto value =
                 bigEndian ? (juce::uint16) ((unit[0] << 8) | unit[1]) : (juce::uint16) ((unit[1] << 8) | unit[0]);
 
-            if (value == 0)
+            // A surrogate must come as a high one followed by a low one; JUCE would join any two.
+            const bool isLow = value >= 0xdc00 && value <= 0xdfff;
+            const bool followsHigh = !units.empty() && units.back() >= 0xd800 && units.back() <= 0xdbff;
+
+            if (value == 0 || (isLow != followsHigh))
                 return {};
 
             units.push_back (value);
         }
+
+        if (!units.empty() && units.back() >= 0xd800 && units.back() <= 0xdbff)
+            return {};
 
         units.push_back (0);
         return juce::String (
