@@ -256,6 +256,8 @@ TEST_F (PresetFile, WhatIsNoReadableXmlDocumentIsRefusedAsUnparsable)
         {"an entity read from another file", fixture ("external-entity.preset")},
         {"a character reference to nothing",
          writeFile (scratch ("ref0.preset"), "<vaxo><A id=\"x\" value=\"&#0;\"/></vaxo>")},
+        {"a character reference to half of a surrogate pair",
+         writeFile (scratch ("refsur.preset"), "<vaxo a=\"&#xD800;\"/>")},
         {"a character reference past the last", writeFile (scratch ("refbig.preset"), "<vaxo a=\"&#x110000;\"/>")},
         {"a reference to an undefined entity",
          writeFile (scratch ("entity.preset"), "<vaxo><A id=\"x\" value=\"&nbsp;\"/></vaxo>")},
@@ -287,7 +289,11 @@ TEST_F (PresetFile, BytesThatAreNotTextAreRefused)
     const char utf16[] = "\xff\xfe<\0v\0a\0x\0 \0a\0=\0\"\0\x46\xdd\xc7\xdd\"\0/\0>\0";
     juce::MemoryBlock loneSurrogates (utf16, sizeof (utf16) - 1);
 
-    for (const auto* block : {&withNul, &badUtf8, &loneSurrogates})
+    juce::MemoryBlock overlong (defaultText.toRawUTF8(), defaultText.getNumBytesAsUTF8());
+    overlong[100] = (char) 0xc1; // "G" written in two bytes, which UTF-8 forbids
+    overlong[101] = (char) 0x87;
+
+    for (const auto* block : {&withNul, &badUtf8, &loneSurrogates, &overlong})
     {
         const auto failure = failureOf ([block] { presetFile::parse (block->getData(), block->getSize()); });
         EXPECT_EQ (failure.context, "Loading XML");

@@ -94,6 +94,53 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
 }
 
 //==============================================================================
+// Well-formed UTF-8 in the strict sense: no overlong forms, no surrogates, nothing past U+10FFFF.
+// JUCE's own check lets these through, and its parser then reads them differently each time.
+bool isStrictUtf8 (const char* data, size_t numBytes)
+{
+    const auto* p = reinterpret_cast<const juce::uint8*> (data);
+    const auto* const end = p + numBytes;
+
+    while (p < end)
+    {
+        const auto lead = *p++;
+
+        if (lead < 0x80)
+            continue;
+
+        int extra = 0;
+        juce::uint8 low = 0x80, high = 0xbf; // the allowed range of the first continuation byte
+
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead == 0xe0)
+            extra = 2, low = 0xa0;
+        else if (lead == 0xed)
+            extra = 2, high = 0x9f;
+        else if (lead >= 0xe1 && lead <= 0xef)
+            extra = 2;
+        else if (lead == 0xf0)
+            extra = 3, low = 0x90;
+        else if (lead == 0xf4)
+            extra = 3, high = 0x8f;
+        else if (lead >= 0xf1 && lead <= 0xf3)
+            extra = 3;
+        else
+            return false;
+
+        if (end - p < extra || *p < low || *p > high)
+            return false;
+
+        for (int i = 1; i < extra; ++i)
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+        p += extra;
+    }
+
+    return true;
+}
+
 // The file's text: UTF-8 (with or without a byte order mark) or UTF-16 with a byte order mark,
 // the forms a text editor saves. Anything else, and any NUL character, is not a preset.
 std::optional<juce::String> decodeText (const char* data, size_t numBytes)
@@ -138,7 +185,7 @@ std::optional<juce::String> decodeText (const char* data, size_t numBytes)
         numBytes -= 3;
     }
 
-    if (std::memchr (data, 0, numBytes) != nullptr || !juce::CharPointer_UTF8::isValidString (data, (int) numBytes))
+    if (std::memchr (data, 0, numBytes) != nullptr || !isStrictUtf8 (data, numBytes))
         return {};
 
     return juce::String::fromUTF8 (data, (int) numBytes);
@@ -171,7 +218,8 @@ bool isCharacterReference (const char* p)
                 return false;
     }
 
-    return *p == ';' && value > 0;
+    const bool isSurrogate = value >= 0xd800 && value <= 0xdfff;
+    return *p == ';' && value > 0 && !isSurrogate;
 }
 
 // One of the five entities every XML document knows, starting after the "&". Without a document
