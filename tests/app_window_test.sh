@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program on a bare X server with a fresh HOME, as a user would, and checks the
-# window it opens and that asking the window to close ends the program cleanly.
+# window it opens, the start-up preset it keeps, and that asking the window to close ends the
+# program cleanly. Three starts: the first writes "Init.preset", a later one leaves a stored one
+# untouched, and one with a broken "Init.preset" reports it and still runs.
 set -u
 build_dir="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -14,31 +16,64 @@ start_xvfb
 "$xwindow" intern || fail "cannot intern the window-manager atoms"
 
 TEST_HOME="$(mktemp -d)"
-HOME="$TEST_HOME" XDG_CONFIG_HOME= "$app" >/dev/null 2>&1 &
-APP_PID=$!
+preset="$TEST_HOME/.config/MorrowHale/vaxo/Library/Presets/Init.preset"
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^vaxo$' | head -n 1)
-[ -n "$window" ] || fail "no visible window titled vaxo appeared"
+# Starts the program and waits for its window; sets APP_PID and window.
+start_program()
+{
+    HOME="$TEST_HOME" XDG_CONFIG_HOME= "$app" >/dev/null 2>&1 &
+    APP_PID=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^vaxo$' | head -n 1)
+    [ -n "$window" ] || fail "no visible window titled vaxo appeared"
+}
 
+# Closes the window as a window manager's close button does and expects a clean exit.
+close_program()
+{
+    "$xwindow" close "$window" || fail "could not send WM_DELETE_WINDOW"
+
+    for _ in $(seq 1 100); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "program still running 10 s after the close request"
+
+    wait "$APP_PID"
+    local status=$?
+    APP_PID=
+    [ "$status" -eq 0 ] || fail "program exited with status $status"
+}
+
+file_state() { echo "$(stat -c '%i %Y %s' "$1") $(sha256sum < "$1")"; }
+
+# First start: the window, and the start-up preset written before it appeared.
+start_program
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = "800x600" ] || fail "client area is $geometry, expected 800x600"
 
-# Once the message loop runs, the start-up preset is written into the user's library.
-preset="$TEST_HOME/.config/MorrowHale/vaxo/Library/Presets/Init.preset"
-if [ -d "$(dirname "$preset")" ]; then
-    for _ in $(seq 1 50); do [ -s "$preset" ] && break; sleep 0.1; done
-fi
+[ -f "$preset" ] || fail "Init.preset was not written on the first start"
+head -n 1 "$preset" | grep -q '^<?xml version="1.0" encoding="UTF-8"?>' || fail "Init.preset has no XML declaration"
+grep -q '^<vaxo>' "$preset" || fail "Init.preset holds no vaxo document"
+grep -q '<GLOBAL id="channel_select" value="1.0"/>' "$preset" || fail "Init.preset lacks the factory MIDI channel"
+[ "$(grep -c 'id="' "$preset")" -eq 149 ] || fail "Init.preset does not hold all 149 parameters"
+close_program
 
-"$xwindow" close "$window" || fail "could not send WM_DELETE_WINDOW"
+# Second start: a stored start-up preset (here one the user changed) is read, never rewritten.
+sed -i 's/<GLOBAL id="channel_select" value="1.0"\/>/<GLOBAL id="channel_select" value="7"\/>/' "$preset"
+touch -d '2001-01-01 00:00:00' "$preset"
+before=$(file_state "$preset")
+start_program
+sleep 1
+[ "$(file_state "$preset")" = "$before" ] || fail "a later start rewrote Init.preset"
+close_program
 
-for _ in $(seq 1 100); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "program still running 10 s after the close request"
+# Third start: a broken start-up preset shows the error box and the program runs on.
+printf 'not a preset\n' > "$preset"
+before=$(file_state "$preset")
+start_program
+timeout 10 xdotool search --sync --onlyvisible --name '^Error while Loading XML$' >/dev/null \
+    || fail "no error box for a broken Init.preset"
+[ "$(file_state "$preset")" = "$before" ] || fail "a broken Init.preset was overwritten"
+close_program
 
-wait "$APP_PID"
-status=$?
-APP_PID=
-[ "$status" -eq 0 ] || fail "program exited with status $status"
-echo "window 800x600 titled vaxo opened and closed cleanly"
+echo "window 800x600 titled vaxo opened and closed cleanly; Init.preset written once, kept, and reported when broken"

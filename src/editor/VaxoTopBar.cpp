@@ -15,12 +15,14 @@ const juce::String noDevicesText{"No Devices Found"};
 const juce::String aboutButtonText{"about"};
 const juce::String aboutTitle{"About"};
 const juce::String versionText{"1.1.0"};
+const juce::String productName{"vaxo"};
 
 constexpr float outlineX = 0.005f, outlineY = 0.125f, outlineInset = 0.01f, outlineHeight = 0.75f;
 constexpr float outlineCornerSize = 10.0f, outlineThickness = 1.0f;
 
 constexpr float logoX = 0.9f, logoY = 0.35f, logoWidth = 0.1f, logoHeight = 0.3f;
 
+constexpr float presetBarX = 0.0f, presetBarY = 0.0625f, presetBarWidth = 0.35f, presetBarHeight = 0.875f;
 constexpr float chooserX = 0.355f, chooserY = 0.2f, chooserWidth = 0.29f, chooserHeight = 0.6f;
 constexpr float aboutX = 0.65f, aboutY = 0.2f, aboutWidth = 0.05f, aboutHeight = 0.6f;
 
@@ -39,11 +41,13 @@ std::unique_ptr<juce::Drawable> createLogo()
 }
 } // namespace
 
-VaxoTopBar::VaxoTopBar (ControllerState*, MidiOutputs& midiOutputsToUse) : midiOutputs (midiOutputsToUse)
+VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse) : midiOutputs (midiOutputsToUse)
 {
     logo = createLogo();
 
-    // The preset bar's slot on the left stays empty until the preset bar exists.
+    presetManager = std::make_unique<PresetManagerUI> (productName);
+    presetBar = std::make_unique<PresetBar> (state, presetManager.get());
+    addAndMakeVisible (*presetBar);
 
     addAndMakeVisible (deviceCombo);
     deviceCombo.setColour (juce::ComboBox::backgroundColourId, chooserBackground);
@@ -137,6 +141,7 @@ void VaxoTopBar::paint (juce::Graphics& g)
 
 void VaxoTopBar::resized()
 {
+    presetBar->setBoundsRelative (presetBarX, presetBarY, presetBarWidth, presetBarHeight);
     deviceCombo.setBoundsRelative (chooserX, chooserY, chooserWidth, chooserHeight);
     aboutButton.setBoundsRelative (aboutX, aboutY, aboutWidth, aboutHeight);
 }

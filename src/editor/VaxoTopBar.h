@@ -2,6 +2,8 @@
 
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
+#include "presets/PresetBar.h"
+#include "presets/PresetManagerUI.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +30,10 @@ private:
 
     // The output list read at the last change of the chooser's selection.
     juce::Array<juce::MidiDeviceInfo> availableOutputs;
+
+    // The bar is declared after the manager it works on, so it is destroyed first.
+    std::unique_ptr<PresetManagerUI> presetManager;
+    std::unique_ptr<PresetBar> presetBar;
 
 public:
     // The MIDI output chooser; item ids are positions in the system's output list plus one.

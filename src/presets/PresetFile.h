@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PresetException.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// Writes the settings tree to a preset file: a deep copy is converted to XML and written to a
+// temporary file beside the target, which then replaces the target in one move, so a failed or
+// interrupted write never leaves a damaged preset. Returns false when the file could not be
+// written in full; the target is then as it was.
+bool savePresetToFile (juce::ValueTree tree, juce::File file);
+
+// Reading preset files. A preset file comes from outside and may hold anything; every check runs
+// before anything reaches the model, and the editor and command-line tools share this one path.
+namespace presetFile
+{
+// A full preset is about 10 KB; anything far larger is refused before it is read.
+inline constexpr juce::int64 maxFileBytes = 1 << 20;
+
+inline const juce::String xmlContext{"Loading XML"};
+inline const juce::String treeContext{"Loading Value Tree"};
+inline const juce::String presetContext{"Loading Preset"};
+
+inline const juce::String unparsableMessage{"Could not parse preset"};
+inline const juce::String invalidMessage{"Preset is invalid"};
+inline const juce::String malformedMessage{"Preset seems to be malformed and cannot be loaded into plugin"};
+
+// Reads one regular file and turns its XML into a tree. Raises "Could not parse preset" /
+// "Loading XML" when the file is missing, not a regular file, too large, unreadable, empty, not
+// text or not well-formed XML, and "Preset is invalid" / "Loading Value Tree" when the XML
+// cannot stand for a tree (text content, a property named twice).
+juce::ValueTree read (const juce::File& file);
+
+// The same checks on the bytes of a file already in memory.
+juce::ValueTree parse (const void* data, size_t numBytes);
+
+// Raises the malformed-preset error when the tree read is not of the settings tree's type.
+void checkType (const juce::ValueTree& tree, const juce::Identifier& expectedType);
+
+// Gives every parameter the tree lacks its factory value, creating missing lists and parameter
+// nodes; a node without a value gets the factory value too. What the tree holds stays as it is.
+void completeWithFactoryDefaults (juce::ValueTree& tree);
+
+// The whole path from file to a tree ready to replace the settings tree: read, check the type,
+// complete. Raises PresetException; nothing outside the returned tree is touched.
+juce::ValueTree load (const juce::File& file, const juce::Identifier& expectedType);
+} // namespace presetFile

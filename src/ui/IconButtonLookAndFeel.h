@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Draws one fixed icon on a DrawableButton in place of its images, text and background. The
+// icon is fitted into an area given as fractions of the button and shrinks a little while the
+// button is held down; hovering changes nothing.
+class IconButtonLookAndFeel : public juce::LookAndFeel_V3
+{
+public:
+    // Where and how the icon sits on the button.
+    struct Layout
+    {
+        juce::Rectangle<float> area; // fractions of the button's width and height
+        juce::RectanglePlacement placement;
+        float pressedInset; // pixels taken off every side while the button is down
+    };
+
+    void drawDrawableButton (juce::Graphics&, juce::DrawableButton&, bool shouldDrawButtonAsHighlighted,
+                             bool shouldDrawButtonAsDown) override;
+
+    // The area the icon is fitted into on a button of this size.
+    juce::Rectangle<float> getIconArea (float buttonWidth, float buttonHeight, bool isDown) const;
+
+    const juce::DrawablePath& getIcon() const noexcept { return icon; }
+
+protected:
+    // The icon data is in the stream format of juce::Path::loadPathFromData; the icon is drawn in
+    // the given colour.
+    IconButtonLookAndFeel (const void* iconData, size_t numBytes, juce::Colour colour, Layout layoutToUse);
+
+    juce::DrawablePath icon;
+
+private:
+    Layout layout;
+};

@@ -1,0 +1,478 @@
+#include "PresetTestHelpers.h"
+#include "presets/PresetException.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace preset_testing;
+
+namespace
+{
+struct Failure
+{
+    juce::String message, context;
+};
+
+// The error a read raises, or an empty message when the read succeeds.
+Failure failureOf (const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const PresetException& e)
+    {
+        return {juce::String::fromUTF8 (e.what()), e.getContext()};
+    }
+
+    return {};
+}
+
+Failure readFailure (const juce::File& file)
+{
+    return failureOf ([&file] { presetFile::read (file); });
+}
+
+juce::File scratchFolder()
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vaxo-preset-file-tests");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::String defaultPresetText()
+{
+    DefaultModel model;
+    const auto file = scratchFolder().getChildFile ("default.preset");
+    EXPECT_TRUE (savePresetToFile (model.state.tree, file));
+    return file.loadFileAsString();
+}
+
+class PresetFile : public ::testing::Test
+{
+protected:
+    void SetUp() override { scratchFolder().deleteRecursively(); }
+    void TearDown() override { scratchFolder().deleteRecursively(); }
+
+    juce::File scratch (const juce::String& name) const { return scratchFolder().getChildFile (name); }
+};
+} // namespace
+
+//==============================================================================
+TEST (PresetFolders, LiveUnderTheUsersConfigurationAndTheCommonApplicationData)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_EQ (getUserPresetFolderPath ("vaxo"),
+               home.getChildFile (".config/MorrowHale/vaxo/Library/Presets").getFullPathName() + "/");
+
+    const auto common = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+    EXPECT_EQ (getFactoryPresetFolderPath ("vaxo"),
+               common.getChildFile ("MorrowHale/vaxo/Presets/main").getFullPathName() + "/");
+}
+
+TEST (PresetFolders, HonourTheDesktopsConfigurationFolderOnlyWhenItIsAbsolute)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    const struct
+    {
+        const char* configHome;
+        juce::String expectedBase;
+    } cases[] = {
+        {"/srv/elsewhere", "/srv/elsewhere"},
+        {"relative/config", home.getChildFile (".config").getFullPathName()},
+        {"", home.getChildFile (".config").getFullPathName()},
+    };
+
+    for (const auto& c : cases)
+    {
+        setenv ("XDG_CONFIG_HOME", c.configHome, 1);
+        EXPECT_EQ (getUserPresetFolderPath ("vaxo"), c.expectedBase + "/MorrowHale/vaxo/Library/Presets/")
+            << "XDG_CONFIG_HOME=" << c.configHome;
+    }
+
+    unsetenv ("XDG_CONFIG_HOME");
+}
+
+TEST (PresetFolders, NameAndFactoryFlagComeFromThePath)
+{
+    const juce::File factory ("/opt/MorrowHale/vaxo/Presets/main");
+
+    const struct
+    {
+        const char* path;
+        const char* name;
+        bool isFactory;
+    } cases[] = {
+        {"/home/u/Presets/Init.preset", "Init", false},
+        {"/home/u/Presets/a.b.preset", "a.b", false},
+        {"/home/u/Presets/noextension", "noextension", false},
+        {"/opt/MorrowHale/vaxo/Presets/main/Bass.preset", "Bass", true},
+        {"/opt/MorrowHale/vaxo/Presets/main/Keys/Deep/Pad.preset", "Pad", true},
+        {"/opt/morrowhale/VAXO/presets/MAIN/Lead.preset", "Lead", true},
+        {"/opt/MorrowHale/vaxo/Presets/mainly/Other.preset", "Other", false},
+        {"/opt/MorrowHale/vaxo/Presets/main", "main", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto info = makePresetInfo (juce::File (c.path), factory);
+        EXPECT_EQ (info.name, c.name) << c.path;
+        EXPECT_EQ (info.isFactory, c.isFactory) << c.path;
+        EXPECT_EQ (info.file, juce::File (c.path));
+    }
+}
+
+TEST (PresetFolders, RecogniseThePresetExtensionWithoutRegardToCase)
+{
+    for (auto* name : {"a.preset", "B.PRESET", "c.Preset", ".preset"})
+        EXPECT_TRUE (isPresetFile (juce::File ("/x").getChildFile (name))) << name;
+
+    for (auto* name : {"a.presets", "a.preset.bak", "preset", "a_preset"})
+        EXPECT_FALSE (isPresetFile (juce::File ("/x").getChildFile (name))) << name;
+}
+
+//==============================================================================
+TEST_F (PresetFile, DefaultTreeComesBackWithTheSameShapeAndEveryValueAsText)
+{
+    DefaultModel model;
+    const auto file = scratch ("round.preset");
+    ASSERT_TRUE (savePresetToFile (model.state.tree, file));
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_TRUE (text.contains ("<A id=\"fader1_cc\" value=\"16\"/>"));
+
+    const auto read = presetFile::read (file);
+    ASSERT_EQ (read.getType(), ids::root);
+    ASSERT_EQ (read.getNumChildren(), model.state.tree.getNumChildren());
+
+    for (int l = 0; l < model.state.tree.getNumChildren(); ++l)
+    {
+        const auto written = model.state.tree.getChild (l);
+        const auto back = read.getChild (l);
+        ASSERT_EQ (back.getType(), written.getType());
+        ASSERT_EQ (back.getNumChildren(), written.getNumChildren());
+
+        for (int n = 0; n < written.getNumChildren(); ++n)
+        {
+            EXPECT_EQ (back.getChild (n)[ids::id].toString(), written.getChild (n)[ids::id].toString());
+            EXPECT_TRUE (back.getChild (n)[ids::value].isString());
+        }
+    }
+
+    const auto valueOf = [&read] (const juce::Identifier& list, const juce::Identifier& parameter)
+    { return read.getChildWithName (list).getChildWithProperty (ids::id, parameter.toString())[ids::value]; };
+
+    EXPECT_EQ (valueOf (ids::aList, ids::fader1_cc), juce::var ("16"));
+    EXPECT_EQ (valueOf (ids::aList, ids::max1_msb), juce::var ("127.0"));
+    EXPECT_EQ (valueOf (ids::gList, ids::midi14BitToggle), juce::var ("0"));
+    EXPECT_EQ (valueOf (ids::dList, ids::button5_text), juce::var ("unset"));
+}
+
+TEST_F (PresetFile, WritingLeavesTheLiveTreeItsListenersAndTheUndoHistoryAlone)
+{
+    DefaultModel model;
+    LoadCounter watcher (model.state.tree);
+    const auto before = model.state.tree.createCopy();
+
+    ASSERT_TRUE (savePresetToFile (model.state.tree, scratch ("x.preset")));
+
+    EXPECT_TRUE (model.state.tree.isEquivalentTo (before));
+    EXPECT_EQ (watcher.redirects + watcher.announcements, 0);
+    EXPECT_FALSE (model.undoManager.canUndo());
+}
+
+TEST_F (PresetFile, AWriteThatCannotCompleteKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    DefaultModel model;
+    const auto file = scratch ("kept.preset");
+    writeFile (file, "<vaxo/>");
+
+    // A tiny file size limit makes the write fail part-way, as a full disk would.
+    signal (SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit (RLIMIT_FSIZE, &previous);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 100;
+    setrlimit (RLIMIT_FSIZE, &tiny);
+    const bool written = savePresetToFile (model.state.tree, file);
+    setrlimit (RLIMIT_FSIZE, &previous);
+
+    EXPECT_FALSE (written);
+    EXPECT_EQ (file.loadFileAsString(), "<vaxo/>");
+    EXPECT_EQ (scratchFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+
+    EXPECT_FALSE (savePresetToFile (model.state.tree, scratch ("missing/folder/x.preset")));
+    EXPECT_FALSE (scratch ("missing").exists());
+}
+
+//==============================================================================
+TEST_F (PresetFile, WhatIsNoReadableXmlDocumentIsRefusedAsUnparsable)
+{
+    const auto defaultText = defaultPresetText();
+    juce::String manyAttributes ("<vaxo");
+    for (int i = 0; i < 9000; ++i)
+        manyAttributes << " a" << i << "=\"\"";
+    manyAttributes << "/>";
+
+    const auto bigPreset =
+        defaultText.replace ("<vaxo>", "<vaxo>" + juce::String::repeatedString (" ", (int) presetFile::maxFileBytes));
+
+    const struct
+    {
+        const char* what;
+        juce::File file;
+    } cases[] = {
+        {"an empty file", fixture ("empty.preset")},
+        {"plain text", fixture ("not-xml.preset")},
+        {"a missing file", scratch ("missing.preset")},
+        {"a folder",
+         [this]
+         {
+             auto f = scratch ("folder.preset");
+             f.createDirectory();
+             return f;
+         }()},
+        {"a device",
+         [this]
+         {
+             auto f = scratch ("zero.preset");
+             f.createSymbolicLink (juce::File ("/dev/zero"), true);
+             return f;
+         }()},
+        {"a file over the size limit", writeFile (scratch ("big.preset"), bigPreset)},
+        {"a cut-off document", writeFile (scratch ("cut.preset"), defaultText.dropLastCharacters (20))},
+        {"a document type naming another file", fixture ("external-dtd.preset")},
+        {"an entity read from another file", fixture ("external-entity.preset")},
+        {"a character reference to nothing",
+         writeFile (scratch ("ref0.preset"), "<vaxo><A id=\"x\" value=\"&#0;\"/></vaxo>")},
+        {"a character reference to half of a surrogate pair",
+         writeFile (scratch ("refsur.preset"), "<vaxo a=\"&#xD800;\"/>")},
+        {"a character reference past the last", writeFile (scratch ("refbig.preset"), "<vaxo a=\"&#x110000;\"/>")},
+        {"a reference to an undefined entity",
+         writeFile (scratch ("entity.preset"), "<vaxo><A id=\"x\" value=\"&nbsp;\"/></vaxo>")},
+        {"an instruction inside the document (the parser would never return)",
+         writeFile (scratch ("pi.preset"), "<vaxo><?x?>t</vaxo>")},
+        {"an unterminated character reference", writeFile (scratch ("refend.preset"), "<vaxo a=\"1\">&#x41")},
+        {"more tags than any preset",
+         writeFile (scratch ("tags.preset"), "<vaxo>" + juce::String::repeatedString ("<x/>", 2000) + "</vaxo>")},
+        {"more attributes than any preset", writeFile (scratch ("atts.preset"), manyAttributes)},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto failure = readFailure (c.file);
+        EXPECT_EQ (failure.message, "Could not parse preset") << c.what;
+        EXPECT_EQ (failure.context, "Loading XML") << c.what;
+    }
+}
+
+TEST_F (PresetFile, BytesThatAreNotTextAreRefused)
+{
+    const auto defaultText = defaultPresetText();
+    juce::MemoryBlock withNul (defaultText.toRawUTF8(), defaultText.getNumBytesAsUTF8());
+    withNul[100] = 0;
+    juce::MemoryBlock badUtf8 (defaultText.toRawUTF8(), defaultText.getNumBytesAsUTF8());
+    badUtf8[100] = (char) 0xc3; // a lead byte followed by plain ASCII
+
+    // UTF-16 with two low surrogates in a row, which JUCE would join into no character at all.
+    const char utf16[] = "\xff\xfe<\0v\0a\0x\0 \0a\0=\0\"\0\x46\xdd\xc7\xdd\"\0/\0>\0";
+    juce::MemoryBlock loneSurrogates (utf16, sizeof (utf16) - 1);
+
+    juce::MemoryBlock overlong (defaultText.toRawUTF8(), defaultText.getNumBytesAsUTF8());
+    overlong[100] = (char) 0xc1; // "G" written in two bytes, which UTF-8 forbids
+    overlong[101] = (char) 0x87;
+
+    for (const auto* block : {&withNul, &badUtf8, &loneSurrogates, &overlong})
+    {
+        const auto failure = failureOf ([block] { presetFile::parse (block->getData(), block->getSize()); });
+        EXPECT_EQ (failure.context, "Loading XML");
+    }
+}
+
+TEST_F (PresetFile, TextEncodingsATextEditorSavesAreRead)
+{
+    const juce::String text = juce::String::fromUTF8 (
+        "<vaxo><ALIST><A id=\"fader1_text\" value=\"Kl\xc3\xa4ng \xf0\x9f\x8e\xb9\"/></ALIST></vaxo>");
+
+    juce::MemoryOutputStream utf8Bom;
+    utf8Bom.write ("\xef\xbb\xbf", 3);
+    utf8Bom << text;
+
+    juce::MemoryOutputStream utf16;
+    utf16.writeByte ((char) 0xff);
+    utf16.writeByte ((char) 0xfe);
+    const auto units = text.toUTF16();
+    for (auto* unit = units.getAddress(); *unit != 0; ++unit)
+        utf16.writeShort ((short) *unit);
+
+    for (const auto* stream : {&utf8Bom, &utf16})
+    {
+        const auto tree = presetFile::parse (stream->getData(), stream->getDataSize());
+        EXPECT_EQ (tree.getChild (0).getChild (0)[ids::value].toString(),
+                   juce::String::fromUTF8 ("Kl\xc3\xa4ng \xf0\x9f\x8e\xb9"));
+    }
+}
+
+TEST_F (PresetFile, FifoIsRefusedAtOnceInsteadOfWaitingForAWriter)
+{
+    const auto fifo = scratch ("fifo.preset");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto failure = readFailure (fifo);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ (failure.context, "Loading XML");
+    EXPECT_LT (elapsed, std::chrono::seconds (1));
+}
+
+TEST_F (PresetFile, AHugeFileIsRefusedWithoutBeingRead)
+{
+    // Sparse, so making it costs nothing; reading it would take seconds.
+    const auto huge = scratch ("huge.preset");
+    huge.create();
+    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 4LL << 30), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ (readFailure (huge).context, "Loading XML");
+    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (100));
+}
+
+TEST_F (PresetFile, AFileExactlyAtTheSizeLimitIsStillRead)
+{
+    const auto text = defaultPresetText();
+    const auto padding = (int) presetFile::maxFileBytes - (int) text.getNumBytesAsUTF8();
+    const auto file = writeFile (scratch ("padded.preset"), text + juce::String::repeatedString (" ", padding));
+    ASSERT_EQ (file.getSize(), presetFile::maxFileBytes);
+
+    EXPECT_EQ (presetFile::read (file).getNumChildren(), 5);
+}
+
+// The deepest nesting the markup limits let through must parse on a 1 MiB stack, the size
+// Windows gives a program's main thread.
+TEST_F (PresetFile, DeepestNestingAllowedFitsASmallStack)
+{
+    const auto text = juce::String::repeatedString ("<a>", 1024);
+    juce::String outcome;
+
+    struct Job
+    {
+        const juce::String* text;
+        juce::String* outcome;
+    } job{&text, &outcome};
+
+    pthread_attr_t attributes;
+    pthread_attr_init (&attributes);
+    pthread_attr_setstacksize (&attributes, 1 << 20);
+    pthread_t thread;
+    ASSERT_EQ (pthread_create (
+                   &thread, &attributes,
+                   [] (void* p) -> void*
+                   {
+                       auto& j = *static_cast<Job*> (p);
+                       try
+                       {
+                           presetFile::parse (j.text->toRawUTF8(), j.text->getNumBytesAsUTF8());
+                           *j.outcome = "read";
+                       }
+                       catch (const PresetException& e)
+                       {
+                           *j.outcome = e.getContext();
+                       }
+                       return nullptr;
+                   },
+                   &job),
+               0);
+    pthread_join (thread, nullptr);
+    pthread_attr_destroy (&attributes);
+
+    EXPECT_EQ (outcome, "Loading XML");
+}
+
+TEST_F (PresetFile, TextContentOrANameGivenTwiceHasNoPlaceInATree)
+{
+    // JUCE reads an attribute "base64:value" holding its own base64 form as binary data named "value".
+    const auto binaryValue = juce::MemoryBlock ("\x01", 1).toBase64Encoding();
+
+    for (const juce::String& text :
+         {juce::String ("<vaxo>stray words</vaxo>"), juce::String ("<vaxo><ALIST><![CDATA[x]]></ALIST></vaxo>"),
+          juce::String ("<vaxo><ALIST><A id=\"fader1_cc\" id=\"fader2_cc\" value=\"1\"/></ALIST></vaxo>"),
+          "<vaxo><ALIST><A id=\"fader1_cc\" value=\"1\" base64:value=\"" + binaryValue + "\"/></ALIST></vaxo>"})
+    {
+        const auto failure = readFailure (writeFile (scratch ("text.preset"), text));
+        EXPECT_EQ (failure.message, "Preset is invalid") << text;
+        EXPECT_EQ (failure.context, "Loading Value Tree") << text;
+    }
+}
+
+TEST_F (PresetFile, OnlyATreeOfTheSettingsTypeIsLoaded)
+{
+    EXPECT_EQ (presetFile::read (fixture ("wrong-root.preset")).getType().toString(), "settings");
+
+    const auto failure = failureOf ([] { presetFile::load (fixture ("wrong-root.preset"), ids::root); });
+    EXPECT_EQ (failure.message, "Preset seems to be malformed and cannot be loaded into plugin");
+    EXPECT_EQ (failure.context, "Loading Preset");
+
+    EXPECT_TRUE (presetFile::load (fixture ("empty-vaxo.preset"), ids::root).hasType (ids::root));
+}
+
+//==============================================================================
+TEST (PresetCompletion, MissingParametersTakeFactoryValuesAndStoredOnesStayAsText)
+{
+    const auto tree = presetFile::load (fixture ("partial.preset"), ids::root);
+
+    DefaultModel loaded;
+    loaded.state.tree = tree;
+    int parameters = 0;
+
+    defaults::forEachParameter (
+        [&] (const juce::Identifier& parameter, int bank)
+        {
+            ++parameters;
+            EXPECT_FALSE (loaded.state.getParameter (parameter, bank).isVoid()) << parameter.toString() << " " << bank;
+        });
+
+    EXPECT_EQ (parameters, 149);
+
+    // Kept exactly as stored, still text.
+    EXPECT_EQ (loaded.state.getParameter (ids::fader1_cc, 0), juce::var ("42"));
+    EXPECT_TRUE (loaded.state.getParameter (ids::fader1_cc, 0).isString());
+    EXPECT_EQ (loaded.state.getParameter (ids::fader1_text, 0), juce::var ("Kick"));
+    EXPECT_EQ (loaded.state.getParameter (ids::channel_select, 4), juce::var ("7"));
+
+    // Lacking or without a value: the factory value.
+    EXPECT_EQ (loaded.state.getParameter (ids::max2_msb, 0), juce::var (127.0));
+    EXPECT_EQ (loaded.state.getParameter (ids::fader2_cc, 0), juce::var (17));
+    EXPECT_EQ (loaded.state.getParameter (ids::fader1_cc, 3), juce::var (28));
+    EXPECT_EQ (loaded.state.getParameter (ids::led_brightness, 4), juce::var (100.0));
+
+    // The file's own order comes first; what it lacked follows.
+    EXPECT_EQ (tree.getChild (0).getType(), ids::aList);
+    EXPECT_EQ (tree.getChild (1).getType(), ids::gList);
+    EXPECT_EQ (tree.getChild (0).getChild (0)[ids::id], juce::var ("fader1_cc"));
+}
+
+TEST (PresetCompletion, NodesTheModelDoesNotReadAreKept)
+{
+    const auto text = "<vaxo><ALIST><A id=\"fader1_cc\" value=\"3\" note=\"mine\"/><Extra id=\"x\"/></ALIST>"
+                      "<NOTES author=\"me\"/></vaxo>";
+    const auto tree = presetFile::parse (text, strlen (text));
+    auto completed = tree.createCopy();
+    presetFile::completeWithFactoryDefaults (completed);
+
+    EXPECT_EQ (completed.getChildWithName ("NOTES")["author"], juce::var ("me"));
+    EXPECT_EQ (completed.getChild (0).getChild (0)["note"], juce::var ("mine"));
+    EXPECT_EQ (completed.getChild (0).getChild (1).getType().toString(), "Extra");
+    EXPECT_EQ (completed.getChild (0).getNumChildren(), 36 + 1);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+// Shared by the preset test programs: a model filled like the application's, the user preset
+// folder of the temporary HOME, and access to the alert boxes the program opens.
+
+#include "model/ControllerState.h"
+#include "model/Defaults.h"
+#include "model/Identifiers.h"
+#include "presets/PresetFolders.h"
+#include "support/TestHelpers.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <dlfcn.h>
+#include <vector>
+
+namespace preset_testing
+{
+// The tests run on a bare X server without a window manager, where the atoms of the window
+// manager protocols do not exist. JUCE only looks them up and then names atom 0 when it sets up
+// a window's protocols or asks for its state; with no application object it installs no X error handler, and Xlib ends
+// the process on the error. Interning the atoms before JUCE connects avoids that. Libx11 is
+// opened at run time, as JUCE itself does, and the connection stays open because a server
+// started without -noreset forgets its atoms when the last client leaves.
+struct WindowManagerAtoms
+{
+    WindowManagerAtoms()
+    {
+        auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+
+        if (x11 == nullptr)
+            return;
+
+        using OpenDisplay = void* (*) (const char*);
+        using InternAtom = unsigned long (*) (void*, const char*, int);
+        const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        const auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+
+        if (openDisplay == nullptr || internAtom == nullptr || (display = openDisplay (nullptr)) == nullptr)
+            return;
+
+        for (auto* name :
+             {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE", "WM_CHANGE_STATE"})
+            internAtom (display, name, 0);
+    }
+
+    void* display = nullptr;
+};
+
+inline const WindowManagerAtoms windowManagerAtoms;
+
+inline const juce::String productName{"vaxo"};
+
+inline juce::File fixture (const juce::String& name)
+{
+    return juce::File (VAXO_FIXTURES_DIR).getChildFile ("presets").getChildFile (name);
+}
+
+inline juce::File userPresetFolder() { return juce::File (getUserPresetFolderPath (productName)); }
+
+// Each test starts from an empty library.
+inline void clearUserPresetFolder() { userPresetFolder().deleteRecursively(); }
+
+inline juce::File writeFile (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (text, false, false, nullptr);
+    return file;
+}
+
+// A model filled the way the application fills it at start-up.
+struct DefaultModel
+{
+    DefaultModel()
+    {
+        defaults::addDefaultParameters (state);
+        undoManager.clearUndoHistory();
+    }
+
+    juce::UndoManager undoManager;
+    ControllerState state{ids::root, &undoManager};
+};
+
+// Counts preset loads the way the editor sees them: the tree is replaced, then announced.
+struct LoadCounter final : juce::ValueTree::Listener
+{
+    explicit LoadCounter (juce::ValueTree& treeToWatch) : tree (treeToWatch) { tree.addListener (this); }
+    ~LoadCounter() override { tree.removeListener (this); }
+
+    void valueTreeRedirected (juce::ValueTree&) override { ++redirects; }
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+    {
+        if (property == ids::hostSetStateRequest)
+            ++announcements;
+    }
+
+    juce::ValueTree& tree;
+    int redirects = 0;
+    int announcements = 0;
+};
+
+inline std::vector<juce::AlertWindow*> openAlerts()
+{
+    std::vector<juce::AlertWindow*> alerts;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i));
+            alert != nullptr && alert->isVisible())
+            alerts.push_back (alert);
+
+    return alerts;
+}
+
+// The title and text of every open alert box, as "title. text".
+inline juce::StringArray openAlertTexts()
+{
+    juce::StringArray texts;
+
+    for (auto* alert : openAlerts())
+        texts.add (alert->getDescription());
+
+    return texts;
+}
+
+inline void dismissAlerts()
+{
+    for (auto* alert : openAlerts())
+        alert->exitModalState (0);
+
+    testing_support::pumpMessages (20);
+}
+
+// Answers the next modal box that appears while a modal loop runs, pressing its first button, and
+// remembers what it said.
+class ModalBoxAnswerer final : private juce::Timer
+{
+public:
+    ModalBoxAnswerer() { startTimer (20); }
+    ~ModalBoxAnswerer() override { stopTimer(); }
+
+    juce::StringArray seen;
+
+private:
+    void timerCallback() override
+    {
+        for (auto* alert : openAlerts())
+        {
+            if (alert->isCurrentlyModal())
+            {
+                seen.add (alert->getDescription());
+                alert->exitModalState (1);
+            }
+        }
+    }
+};
+} // namespace preset_testing
