@@ -11,44 +11,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <dlfcn.h>
 #include <vector>
 
 namespace preset_testing
 {
-// The tests run on a bare X server without a window manager, where the atoms of the window
-// manager protocols do not exist. JUCE only looks them up and then names atom 0 when it sets up
-// a window's protocols or asks for its state; with no application object it installs no X error handler, and Xlib ends
-// the process on the error. Interning the atoms before JUCE connects avoids that. Libx11 is
-// opened at run time, as JUCE itself does, and the connection stays open because a server
-// started without -noreset forgets its atoms when the last client leaves.
-struct WindowManagerAtoms
-{
-    WindowManagerAtoms()
-    {
-        auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-
-        if (x11 == nullptr)
-            return;
-
-        using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
-        const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        const auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
-
-        if (openDisplay == nullptr || internAtom == nullptr || (display = openDisplay (nullptr)) == nullptr)
-            return;
-
-        for (auto* name :
-             {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE", "WM_CHANGE_STATE"})
-            internAtom (display, name, 0);
-    }
-
-    void* display = nullptr;
-};
-
-inline const WindowManagerAtoms windowManagerAtoms;
-
 inline const juce::String productName{"vaxo"};
 
 inline juce::File fixture (const juce::String& name)

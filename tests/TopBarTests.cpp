@@ -115,9 +115,13 @@ struct TopBarOnScreen
         return nullptr;
     }
 
+    // The preset bar inside the top bar works on a model of its own.
+    juce::UndoManager undoManager;
+    ControllerState state{ids::root, &undoManager};
+    const bool filled = (defaults::addDefaultParameters (state), true);
     RecordingMidiOutputs outputs;
     juce::Component editor;
-    VaxoTopBar topBar{nullptr, outputs};
+    VaxoTopBar topBar{&state, outputs};
 };
 
 juce::Rectangle<int> relativeBounds (juce::Rectangle<int> parent, float x, float y, float w, float h)
@@ -356,6 +360,8 @@ TEST_F (TopBar, ChildrenSitAtTheirFractionsAtEverySize)
     TopBarOnScreen screen;
     auto* about = screen.findChildWithText ("about");
     ASSERT_NE (about, nullptr);
+    ASSERT_EQ (screen.topBar.getNumChildComponents(), 3);
+    auto* presetBar = screen.topBar.getChildComponent (0);
 
     const juce::Rectangle<int> sizes[] = {{0, 0, 800, 60}, {0, 0, 1280, 96}, {0, 0, 333, 41}};
     for (const auto& size : sizes)
@@ -365,10 +371,8 @@ TEST_F (TopBar, ChildrenSitAtTheirFractionsAtEverySize)
 
         EXPECT_EQ (screen.topBar.deviceCombo.getBounds(), relativeBounds (size, 0.355f, 0.2f, 0.29f, 0.6f));
         EXPECT_EQ (about->getBounds(), relativeBounds (size, 0.65f, 0.2f, 0.05f, 0.6f));
+        EXPECT_EQ (presetBar->getBounds(), relativeBounds (size, 0.0f, 0.0625f, 0.35f, 0.875f));
     }
-
-    // The preset bar's slot on the left holds nothing yet.
-    EXPECT_EQ (screen.topBar.getNumChildComponents(), 2);
 }
 
 TEST_F (TopBar, PaintsTheOutlineAndTheLogoAtTheirFractions)
