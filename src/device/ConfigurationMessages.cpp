@@ -72,7 +72,7 @@ int toInteger (const juce::var& value)
 class Encoder
 {
 public:
-    explicit Encoder (ControllerState& s) : state (s) {}
+    Encoder (ControllerState& s, std::vector<EncodingAdjustment>* a) : state (s), adjustments (a) {}
 
     // A missing parameter reads as undefined (or as void when its whole list is missing); leaving
     // its field out would shift every later field on the unit, so its factory value stands in.
@@ -88,25 +88,40 @@ public:
 
     void addNumber (SysExPayload& out, const juce::Identifier& parameter, int bank)
     {
-        out.push_back (toDataByte (readInteger (parameter, bank)));
+        const auto value = read (parameter, bank);
+        const auto number = toInteger (value);
+        if (number < lowestDataByte || number > highestDataByte)
+            note (EncodingAdjustment::Kind::clamped, parameter, bank, value);
+        out.push_back (toDataByte (number));
     }
 
     void addScaled (SysExPayload& out, const juce::Identifier& parameter, double scale, double offset)
     {
-        out.push_back (toDataByte ((double) read (parameter, ids::globalBank) * scale + offset));
+        const auto value = read (parameter, ids::globalBank);
+        const auto scaled = (double) value * scale + offset;
+        if (! (scaled >= lowestDataByte && scaled < highestDataByte + 1))
+            note (EncodingAdjustment::Kind::clamped, parameter, ids::globalBank, value);
+        out.push_back (toDataByte (scaled));
     }
 
     void addText (SysExPayload& out, const juce::Identifier& parameter, int bank)
     {
         const auto text = read (parameter, bank).toString();
         int written = 0;
+        bool replacedAny = false;
 
         // Only printable ASCII can reach the unit's display; anything else would put bytes of
         // 0x80 and above into the message, or split a multi-byte character.
         for (auto it = text.getCharPointer(); !it.isEmpty() && written < sysex::textFieldLength; ++it, ++written)
         {
             const auto c = *it;
-            out.push_back (c >= 0x20 && c <= 0x7e ? (juce::uint8) c : (juce::uint8) '?');
+            const bool printable = c >= 0x20 && c <= 0x7e;
+            if (! printable && ! replacedAny)
+            {
+                note (EncodingAdjustment::Kind::charactersReplaced, parameter, bank, text);
+                replacedAny = true;
+            }
+            out.push_back (printable ? (juce::uint8) c : (juce::uint8) '?');
         }
 
         for (; written < sysex::textFieldLength; ++written)
@@ -114,16 +129,24 @@ public:
     }
 
 private:
+    void note (EncodingAdjustment::Kind kind, const juce::Identifier& parameter, int bank, const juce::var& value)
+    {
+        if (adjustments != nullptr)
+            adjustments->push_back ({ kind, parameter, bank, value });
+    }
+
     ControllerState& state;
+    std::vector<EncodingAdjustment>* adjustments;
 };
 } // namespace
 
-std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state)
+std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state,
+                                                        std::vector<EncodingAdjustment>* adjustments)
 {
     // The device code is ours and built in; a code with a byte above 127 could not be sent at all.
     jassert ((deviceCode & ~0x7f7f7f) == 0);
 
-    Encoder encoder (state);
+    Encoder encoder (state, adjustments);
     std::array<SysExPayload, 3> messages;
 
     auto& controls = messages[0];

@@ -13,7 +13,24 @@ using SysExPayload = std::vector<juce::uint8>;
 // controls (101 bytes), fader texts (80 bytes) and display settings (3 bytes). The unit parses
 // them by position, so every field is always present: a parameter that is missing or undefined
 // is sent with its factory value, and every byte is kept within 0..127.
-std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state);
+//
+// When `adjustments` is given, every value that could not be sent as stored is listed there.
+struct EncodingAdjustment
+{
+    enum class Kind
+    {
+        clamped,           // a number outside what one data byte holds, sent as 0 or 127
+        charactersReplaced // a text with characters the display cannot show, sent with "?"
+    };
+
+    Kind kind;
+    juce::Identifier parameter;
+    int bank;
+    juce::var storedValue;
+};
+
+std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state,
+                                                        std::vector<EncodingAdjustment>* adjustments = nullptr);
 
 namespace sysex
 {

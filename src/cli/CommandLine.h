@@ -1,0 +1,23 @@
+#pragma once
+
+#include "device/MidiOutputs.h"
+
+#include <juce_core/juce_core.h>
+
+#include <ostream>
+
+// vaxo-cli: the editor's main job without a window. Loads presets through the editor's own
+// loader, encodes them with the editor's encoder and sends them through the same MIDI seam.
+namespace commandLine
+{
+enum ExitStatus
+{
+    success = 0,
+    failure = 1,
+    usageError = 2
+};
+
+// Runs one command (arguments without the program name). Raw SysEx bytes and listings go to
+// `out`, diagnostics to `err`.
+int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs);
+} // namespace commandLine
