@@ -1,4 +1,5 @@
 #include "editor/AboutWindow.h"
+#include "support/Pictures.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +21,8 @@ constexpr const char* notXml = "<svg this is not a drawing";
 
 bool isLight (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() > 0.5f; }
 
-template <typename Test>
-std::optional<juce::Rectangle<int>> boundsOfPixels (const juce::Image& image, juce::Rectangle<int> area, Test test)
-{
-    std::optional<juce::Rectangle<int>> result;
-    area = area.getIntersection (image.getBounds());
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test (image.getPixelAt (x, y)))
-                result = result ? result->getUnion ({x, y, 1, 1}) : juce::Rectangle<int> (x, y, 1, 1);
-
-    return result;
-}
-
-juce::Image snapshotOf (juce::Component& component)
-{
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
+using testing_support::boundsOfPixels;
+using testing_support::snapshotOf;
 
 // The embedded fonts without any drawing, so that every light pixel is text or the border.
 AboutWindow::Resources textOnly()

@@ -1,4 +1,5 @@
 #include "editor/Faceplate.h"
+#include "support/Pictures.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,8 @@ constexpr const char* notSvg = "<html><body>no drawing here</body></html>";
 bool isDark (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() < 0.25f; }
 bool isLight (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() > 0.75f; }
 
-// The smallest rectangle holding every pixel inside the given area that passes the test.
-template <typename Test>
-std::optional<juce::Rectangle<int>> boundsOfPixels (const juce::Image& image, juce::Rectangle<int> area, Test test)
-{
-    std::optional<juce::Rectangle<int>> result;
-    area = area.getIntersection (image.getBounds());
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (test (image.getPixelAt (x, y)))
-                result = result ? result->getUnion ({x, y, 1, 1}) : juce::Rectangle<int> (x, y, 1, 1);
-
-    return result;
-}
-
-juce::Image snapshotOf (juce::Component& component)
-{
-    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
+using testing_support::boundsOfPixels;
+using testing_support::snapshotOf;
 
 
 std::vector<juce::Slider*> fadersOf (juce::Component& faceplate)
