@@ -111,6 +111,17 @@ struct CliTest : ::testing::Test
         return file;
     }
 
+    // The factory configuration, written as the editor writes presets.
+    juce::File saveFactoryPreset (const juce::String& name)
+    {
+        juce::UndoManager undoManager;
+        ControllerState state (ids::root, &undoManager);
+        defaults::addDefaultParameters (state);
+        auto file = folder.getChildFile (name);
+        EXPECT_TRUE (savePresetToFile (state.tree, file));
+        return file;
+    }
+
     const juce::File folder { juce::File::createTempFile ("vaxo-cli") };
 };
 } // namespace
@@ -205,11 +216,7 @@ TEST_F (CliTest, PresetFromTheLibrarySendsWhatTheEditorUploads)
 
 TEST_F (CliTest, CheckReportsEachFileAndWhatItLacksOrCannotSend)
 {
-    juce::UndoManager undoManager;
-    ControllerState state (ids::root, &undoManager);
-    defaults::addDefaultParameters (state);
-    const auto good = folder.getChildFile ("good.preset");
-    ASSERT_TRUE (savePresetToFile (state.tree, good));
+    const auto good = saveFactoryPreset ("good.preset");
 
     const auto broken = write ("broken.preset", "this is not a preset");
     const auto foreign = write ("foreign.preset", "<?xml version=\"1.0\"?><other/>");
@@ -262,11 +269,7 @@ TEST_F (CliTest, UnloadablePresetsAndUnwritableTargetsFailCleanly)
 
 TEST_F (CliTest, SendToAnOutputThatDoesNotExist)
 {
-    juce::UndoManager undoManager;
-    ControllerState state (ids::root, &undoManager);
-    defaults::addDefaultParameters (state);
-    const auto preset = folder.getChildFile ("a.preset");
-    ASSERT_TRUE (savePresetToFile (state.tree, preset));
+    const auto preset = saveFactoryPreset ("a.preset");
 
     for (const auto* output : { "No such synth", "57" })
     {
@@ -285,11 +288,7 @@ TEST_F (CliTest, SendToAnOutputThatDoesNotExist)
 // the system's, through the same seam the program uses.
 TEST_F (CliTest, SendUploadsToTheOutputNamedOrNumbered)
 {
-    juce::UndoManager undoManager;
-    ControllerState state (ids::root, &undoManager);
-    defaults::addDefaultParameters (state);
-    const auto preset = folder.getChildFile ("a.preset");
-    ASSERT_TRUE (savePresetToFile (state.tree, preset));
+    const auto preset = saveFactoryPreset ("a.preset");
 
     struct Case
     {
