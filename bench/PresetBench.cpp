@@ -8,6 +8,7 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetManagerUI.h"
+#include "support/DefaultModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,18 +41,7 @@ juce::File libraryConfigFolder()
     return config;
 }
 
-// A model filled with the defaults, as at start-up.
-struct DefaultModel
-{
-    DefaultModel()
-    {
-        defaults::addDefaultParameters (state);
-        undoManager.clearUndoHistory();
-    }
-
-    juce::UndoManager undoManager;
-    ControllerState state{ids::root, &undoManager};
-};
+using testing_support::DefaultModel;
 
 // What the preset bar does with a new list: keeps a copy of the menu and gives it to its display.
 struct MenuReceiver final : PresetManagerListener

@@ -8,6 +8,7 @@
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFile.h"
+#include "support/DefaultModel.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -114,11 +115,9 @@ struct CliTest : ::testing::Test
     // The factory configuration, written as the editor writes presets.
     juce::File saveFactoryPreset (const juce::String& name)
     {
-        juce::UndoManager undoManager;
-        ControllerState state (ids::root, &undoManager);
-        defaults::addDefaultParameters (state);
+        testing_support::DefaultModel model;
         auto file = folder.getChildFile (name);
-        EXPECT_TRUE (savePresetToFile (state.tree, file));
+        EXPECT_TRUE (savePresetToFile (model.state.tree, file));
         return file;
     }
 

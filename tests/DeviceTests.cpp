@@ -5,6 +5,7 @@
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "support/DefaultModel.h"
 
 #include <gtest/gtest.h>
 
@@ -68,18 +69,7 @@ const Bytes factoryControls = concat ({
 const Bytes factoryTexts = concat ({hexBytes ("F0"), repeated ("75 6E 73 65 74", 16), hexBytes ("F7")});
 const Bytes factoryDisplay = hexBytes ("F0 00 7F 7F F7");
 
-// A model filled the way MainComponent fills it.
-struct DefaultModel
-{
-    DefaultModel()
-    {
-        defaults::addDefaultParameters (state);
-        undoManager.clearUndoHistory();
-    }
-
-    juce::UndoManager undoManager;
-    ControllerState state{ids::root, &undoManager};
-};
+using testing_support::DefaultModel;
 
 // Offsets of the fields in the payload of the controls message.
 constexpr size_t channelOffset = 3;

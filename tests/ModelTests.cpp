@@ -4,6 +4,7 @@
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "support/DefaultModel.h"
 
 #include <gtest/gtest.h>
 
@@ -33,18 +34,7 @@ int countParameterNodes (const juce::ValueTree& root)
     return count;
 }
 
-// A model filled the way MainComponent fills it.
-struct DefaultModel
-{
-    DefaultModel()
-    {
-        defaults::addDefaultParameters (state);
-        undoManager.clearUndoHistory();
-    }
-
-    juce::UndoManager undoManager;
-    ControllerState state { ids::root, &undoManager };
-};
+using testing_support::DefaultModel;
 
 // Counts what the tree tells its listeners.
 struct RecordingListener final : juce::ValueTree::Listener

@@ -8,6 +8,7 @@
 #include "model/Identifiers.h"
 #include "presets/PresetFolders.h"
 #include "support/TestHelpers.h"
+#include "support/DefaultModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,18 +35,7 @@ inline juce::File writeFile (const juce::File& file, const juce::String& text)
     return file;
 }
 
-// A model filled the way the application fills it at start-up.
-struct DefaultModel
-{
-    DefaultModel()
-    {
-        defaults::addDefaultParameters (state);
-        undoManager.clearUndoHistory();
-    }
-
-    juce::UndoManager undoManager;
-    ControllerState state{ids::root, &undoManager};
-};
+using testing_support::DefaultModel;
 
 // Counts preset loads the way the editor sees them: the tree is replaced, then announced.
 struct LoadCounter final : juce::ValueTree::Listener
