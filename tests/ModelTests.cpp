@@ -1,5 +1,4 @@
 #include "app/MainComponent.h"
-#include "app/SystemFonts.h"
 #include "editor/Vaxo.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
@@ -276,30 +275,3 @@ TEST (MainComponent, StartsWithTheDefaultsAndNothingToUndo)
     EXPECT_EQ (main.getEditor()->getBounds(), juce::Rectangle<int> (0, 0, 1000, 700));
 }
 
-TEST (SystemFonts, NarrowsTheTypefaceSearchToAFolderHoldingTheDefaultSansSerifFace)
-{
-    unsetenv ("JUCE_FONT_PATH");
-    narrowTypefaceSearchToDefaultSansSerif();
-
-    if (const auto* narrowed = std::getenv ("JUCE_FONT_PATH"))
-    {
-        const juce::File folder (narrowed);
-        ASSERT_TRUE (folder.isDirectory()) << narrowed;
-        juce::StringArray names;
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.ttf"))
-            names.add (entry.getFile().getFileName().toLowerCase());
-        EXPECT_TRUE (names.contains ("dejavusans.ttf") || names.contains ("liberationsans-regular.ttf")
-                     || names.contains ("vera.ttf") || names.contains ("verdana.ttf") || names.contains ("luxisr.ttf"))
-            << names.joinIntoString (", ");
-
-        // Text still finds a face there, bold included.
-        const juce::Font bold (juce::Font::getDefaultSansSerifFontName(), 15.0f, juce::Font::bold);
-        EXPECT_GT (bold.getStringWidthFloat ("F1"), 0.0f);
-    }
-
-    // A search path the user chose is theirs.
-    setenv ("JUCE_FONT_PATH", "/somewhere/else", 1);
-    narrowTypefaceSearchToDefaultSansSerif();
-    EXPECT_STREQ (std::getenv ("JUCE_FONT_PATH"), "/somewhere/else");
-    unsetenv ("JUCE_FONT_PATH");
-}

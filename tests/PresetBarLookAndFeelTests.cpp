@@ -1,4 +1,5 @@
 #include "PresetTestHelpers.h"
+#include "support/Pictures.h"
 #include "ui/LeftLookAndFeel.h"
 #include "ui/PresetDisplayLookAndFeel.h"
 #include "ui/RightLookAndFeel.h"
@@ -43,15 +44,6 @@ juce::Image render (juce::Component& component)
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
 }
 
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 } // namespace
 
 TEST (IconLookAndFeels, IconsHaveTheSizesBoundsAndColoursOfTheArtwork)
@@ -132,9 +124,9 @@ TEST (IconLookAndFeels, HoveringChangesNothingAndPressingShrinksTheIcon)
 
         const auto normal = render (button);
         button.setState (juce::Button::buttonOver);
-        EXPECT_TRUE (sameImage (render (button), normal));
+        EXPECT_TRUE (testing_support::samePixels (render (button), normal));
         button.setState (juce::Button::buttonDown);
-        EXPECT_FALSE (sameImage (render (button), normal));
+        EXPECT_FALSE (testing_support::samePixels (render (button), normal));
 
         button.setLookAndFeel (nullptr);
     }

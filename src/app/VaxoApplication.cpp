@@ -1,7 +1,14 @@
 #include "VaxoApplication.h"
 
 #include "MainComponent.h"
-#include "SystemFonts.h"
+#include "ui/DefaultLookAndFeel.h"
+
+namespace
+{
+// Made in initialise and released in shutdown, once the window and everything drawn with it are
+// gone: a look-and-feel must outlive every component that uses it.
+std::unique_ptr<DefaultLookAndFeel> defaultLookAndFeel;
+} // namespace
 
 vaxoApplication::~vaxoApplication()
 {
@@ -25,13 +32,19 @@ bool vaxoApplication::moreThanOneInstanceAllowed()
 
 void vaxoApplication::initialise (const juce::String&)
 {
-    narrowTypefaceSearchToDefaultSansSerif();
+    const auto sansSerifFiles = findDefaultSansSerifFiles();
+    narrowTypefaceSearchTo (sansSerifFiles);
+    defaultLookAndFeel = std::make_unique<DefaultLookAndFeel> (sansSerifFiles);
+    juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());
+
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
 void vaxoApplication::shutdown()
 {
     mainWindow.reset();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    defaultLookAndFeel.reset();
 }
 
 void vaxoApplication::anotherInstanceStarted (const juce::String&) {}

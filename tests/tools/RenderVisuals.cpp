@@ -11,6 +11,7 @@
 #include "editor/AboutWindow.h"
 #include "editor/Faceplate.h"
 #include "editor/Vaxo.h"
+#include "ui/DefaultLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,6 +63,15 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     bool ok = true;
+
+    // The look-and-feel the application installs, so that texts come from the same typefaces;
+    // made before the components and given up after them.
+    struct InstalledLookAndFeel
+    {
+        InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+        ~InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+        DefaultLookAndFeel lookAndFeel { findDefaultSansSerifFiles() };
+    } installed;
 
     MainComponent main;
     main.setSize (mainWidth, mainHeight);
