@@ -65,12 +65,22 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
     if (::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode) || info.st_size > maxBytes)
         return {};
 
-    // One byte more than allowed tells a file that grew since the check.
-    juce::MemoryBlock content ((size_t) maxBytes + 1);
+    // Room for the file as it is now plus one byte, which tells a file that grew since the check;
+    // one that did grows the buffer, but never past one byte more than allowed.
+    const auto limit = (size_t) maxBytes + 1;
+    juce::MemoryBlock content ((size_t) info.st_size + 1);
     size_t total = 0;
 
-    while (total < content.getSize())
+    for (;;)
     {
+        if (total == content.getSize())
+        {
+            if (content.getSize() >= limit)
+                break;
+
+            content.setSize (std::min (content.getSize() * 2, limit));
+        }
+
         const auto n = ::read (fd, static_cast<char*> (content.getData()) + total, content.getSize() - total);
 
         if (n < 0 && errno == EINTR)
