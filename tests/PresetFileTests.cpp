@@ -416,6 +416,21 @@ TEST_F (PresetFile, TextContentOrANameGivenTwiceHasNoPlaceInATree)
     }
 }
 
+TEST_F (PresetFile, AnEmptyBinaryValueIsReadAsEmptyText)
+{
+    // JUCE's base64 form of no bytes: binary data without storage, which compares unsafely.
+    const auto noBytes = juce::MemoryBlock().toBase64Encoding();
+    const auto text = "<vaxo><ALIST><A id=\"fader1_cc\" base64:value=\"" + noBytes + "\"/></ALIST></vaxo>";
+
+    const auto first = presetFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    const auto value = first.getChildWithName ("ALIST").getChild (0)["value"];
+    EXPECT_TRUE (value.isString());
+    EXPECT_EQ (value.toString(), "");
+
+    const auto second = presetFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    EXPECT_TRUE (second.isEquivalentTo (first));
+}
+
 TEST_F (PresetFile, OnlyATreeOfTheSettingsTypeIsLoaded)
 {
     EXPECT_EQ (presetFile::read (fixture ("wrong-root.preset")).getType().toString(), "settings");

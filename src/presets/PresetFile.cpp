@@ -330,6 +330,31 @@ bool hasUniquePropertyNames (const juce::ValueTree& root)
 
     return true;
 }
+
+// JUCE reads an attribute named "base64:NAME" as binary data for NAME; one that holds no bytes
+// has no storage at all, and JUCE compares two such values by handing memcmp null pointers.
+// Nothing is lost by holding it as the empty text it stands for.
+void replaceEmptyBinaryValuesWithText (juce::ValueTree root)
+{
+    std::vector<juce::ValueTree> pending{root};
+
+    while (!pending.empty())
+    {
+        auto node = pending.back();
+        pending.pop_back();
+
+        for (int i = 0; i < node.getNumProperties(); ++i)
+        {
+            const auto name = node.getPropertyName (i);
+
+            if (const auto* block = node[name].getBinaryData(); block != nullptr && block->isEmpty())
+                node.setProperty (name, juce::String(), nullptr);
+        }
+
+        for (const auto& child : node)
+            pending.push_back (child);
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -394,6 +419,7 @@ juce::ValueTree parse (const void* data, size_t numBytes)
     if (!tree.isValid() || !hasUniquePropertyNames (tree))
         failTree();
 
+    replaceEmptyBinaryValuesWithText (tree);
     return tree;
 }
 

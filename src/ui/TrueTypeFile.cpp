@@ -293,6 +293,10 @@ uint32_t TrueTypeFile::glyphForCharacter (uint32_t character) const
         {
             glyph = (character + delta) & 0xFFFF;
         }
+        else if (rangeOffset == 0xFFFF)
+        {
+            return 0; // FreeType takes this offset for a broken segment
+        }
         else
         {
             const auto at = (size_t) (rangeOffsets + low * 2 - map) + rangeOffset
