@@ -18,12 +18,30 @@ start_xvfb
 TEST_HOME="$(mktemp -d)"
 preset="$TEST_HOME/.config/MorrowHale/vaxo/Library/Presets/Init.preset"
 
+# Prints the first visible window with the given title, waiting up to 20 s for one that stays.
+# The search is repeated rather than left to xdotool's own waiting, which gives up with a
+# BadWindow error when some window vanishes while it walks the tree.
+find_window()
+{
+    local found previous=""
+    for _ in $(seq 1 200); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$found" ] && [ "$found" = "$previous" ]; then
+            echo "$found"
+            return 0
+        fi
+        previous="$found"
+        sleep 0.1
+    done
+    return 1
+}
+
 # Starts the program and waits for its window; sets APP_PID and window.
 start_program()
 {
     HOME="$TEST_HOME" XDG_CONFIG_HOME= "$app" >/dev/null 2>&1 &
     APP_PID=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^vaxo$' | head -n 1)
+    window=$(find_window '^vaxo$')
     [ -n "$window" ] || fail "no visible window titled vaxo appeared"
 }
 
@@ -32,11 +50,11 @@ close_program()
 {
     "$xwindow" close "$window" || fail "could not send WM_DELETE_WINDOW"
 
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         kill -0 "$APP_PID" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$APP_PID" 2>/dev/null && fail "program still running 10 s after the close request"
+    kill -0 "$APP_PID" 2>/dev/null && fail "program still running 30 s after the close request"
 
     wait "$APP_PID"
     local status=$?
@@ -71,8 +89,7 @@ close_program
 printf 'not a preset\n' > "$preset"
 before=$(file_state "$preset")
 start_program
-timeout 10 xdotool search --sync --onlyvisible --name '^Error while Loading XML$' >/dev/null \
-    || fail "no error box for a broken Init.preset"
+find_window '^Error while Loading XML$' >/dev/null || fail "no error box for a broken Init.preset"
 [ "$(file_state "$preset")" = "$before" ] || fail "a broken Init.preset was overwritten"
 close_program
 

@@ -1,5 +1,6 @@
 // The yardstick for start-up: the least a JUCE program with one 800 x 600 document window does,
-// built from the same JUCE libraries and flags as vaxo.
+// built from the same JUCE libraries and flags as vaxo, and set up the way JUCE's own application
+// template sets up its window.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class BareWindowApplication final : public juce::JUCEApplication

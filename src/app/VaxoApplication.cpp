@@ -58,12 +58,17 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name)
     : DocumentWindow (name,
                       juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
                           juce::ResizableWindow::backgroundColourId),
-                      DocumentWindow::allButtons)
+                      DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent(), true);
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());
+
+    // On the desktop only now that everything shaping the native window is set: JUCE rebuilds a
+    // window already there whenever its title bar or resizability changes, and shows each one it
+    // rebuilds, so the user would see a window appear and be replaced while the program starts.
+    addToDesktop();
     setVisible (true);
 }
 

@@ -3,23 +3,27 @@
 
 start_xvfb()
 {
-    local number
-    for number in $(seq 90 140); do
-        [ -e "/tmp/.X${number}-lock" ] && continue
-        Xvfb ":$number" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        for _ in $(seq 1 50); do
-            if xdpyinfo -display ":$number" >/dev/null 2>&1; then
-                export DISPLAY=":$number"
-                unset WAYLAND_DISPLAY
-                trap stop_xvfb EXIT
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null || true
+    # The server picks a free display number itself and reports it once it accepts connections;
+    # choosing a number here could race another script doing the same and share its server.
+    local number_file number
+    number_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    trap stop_xvfb EXIT
+
+    for _ in $(seq 1 100); do
+        number="$(head -n 1 "$number_file" 2>/dev/null)"
+        if [ -n "$number" ] && xdpyinfo -display ":$number" >/dev/null 2>&1; then
+            rm -f "$number_file"
+            export DISPLAY=":$number"
+            unset WAYLAND_DISPLAY
+            return 0
+        fi
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
+
+    rm -f "$number_file"
     echo "SKIPPED: Xvfb could not be started, so the program cannot be run on a display here." >&2
     exit 77
 }
