@@ -55,14 +55,68 @@ juce::Path outlineOf (juce::Typeface& typeface, juce::juce_wchar character)
     return path;
 }
 
-// Characters a preset name or label may hold: Latin with its accents, some punctuation, and code
-// points the fonts do not map, which must come out as the font's missing-character glyph.
+// Characters a preset name or label may hold: Latin with its accents, some punctuation, code
+// points the fonts do not map (which must come out as the font's missing-character glyph), and
+// the few the made-up test fonts map beyond the Basic Multilingual Plane.
 std::vector<juce::juce_wchar> charactersToCompare()
 {
     std::vector<juce::juce_wchar> characters;
     for (juce::juce_wchar c = 0x20; c < 0x250; ++c)
         characters.push_back (c);
-    for (juce::juce_wchar c : { 0x2013, 0x2022, 0x2026, 0x20AC, 0x2122, 0xE000, 0xFFFD, 0x1F600, 0x10FFFF })
+    for (juce::juce_wchar c : { 0x2013, 0x2022, 0x2026, 0x20AC, 0x2122, 0xE000, 0xFFFD, 0x1F600, 0x1F601, 0x10FFFF })
+        characters.push_back (c);
+    return characters;
+}
+
+// Small fonts made up to reach every way of describing outlines, metrics, maps and kerning that
+// the reader handles (tests/fixtures/fonts/make_test_fonts.py says which glyph shows what).
+std::vector<juce::File> madeUpFonts()
+{
+    const juce::File folder (VAXO_FIXTURES_DIR "/fonts");
+    return { folder.getChildFile ("map4.ttf"), folder.getChildFile ("map12.ttf") };
+}
+
+// Everything a typeface tells about the text drawn with it, compared with what JUCE's own
+// typeface tells for the same file: metrics, every glyph's outline and advance, and the width of
+// every pair that can kern.
+void expectSameAsJucesTypeface (const juce::File& file, const std::vector<juce::juce_wchar>& pairCharacters)
+{
+    SCOPED_TRACE (file.getFullPathName().toStdString());
+    const auto ours = TrueTypeTypeface::open (file, "family", "Regular");
+    const auto theirs = juceTypefaceFor (file);
+    ASSERT_NE (ours, nullptr);
+    ASSERT_NE (theirs, nullptr);
+
+    EXPECT_EQ (ours->getAscent(), theirs->getAscent());
+    EXPECT_EQ (ours->getDescent(), theirs->getDescent());
+
+    juce::StringArray differences;
+    for (const auto c : charactersToCompare())
+    {
+        const auto text = juce::String::charToString (c);
+        if (ours->getStringWidth (text) != theirs->getStringWidth (text)
+            || elementsOf (outlineOf (*ours, c)) != elementsOf (outlineOf (*theirs, c)))
+            differences.add (juce::String::toHexString ((int) c));
+    }
+    EXPECT_TRUE (differences.isEmpty()) << "glyphs differ: " << differences.joinIntoString (" ");
+
+    juce::StringArray kerningDifferences;
+    for (const auto first : pairCharacters)
+    {
+        for (const auto second : pairCharacters)
+        {
+            const auto pair = juce::String::charToString (first) + juce::String::charToString (second);
+            if (ours->getStringWidth (pair) != theirs->getStringWidth (pair))
+                kerningDifferences.add (pair);
+        }
+    }
+    EXPECT_TRUE (kerningDifferences.isEmpty()) << "pairs differ: " << kerningDifferences.joinIntoString (" ");
+}
+
+std::vector<juce::juce_wchar> printableAscii()
+{
+    std::vector<juce::juce_wchar> characters;
+    for (juce::juce_wchar c = 0x20; c < 0x7F; ++c)
         characters.push_back (c);
     return characters;
 }
@@ -82,38 +136,18 @@ TEST (TrueTypeTypeface, MakesTheSameGlyphsAdvancesAndKerningAsJucesOwnTypeface)
         GTEST_SKIP() << "none of the default sans-serif families is installed";
 
     for (const auto& face : faces)
+        expectSameAsJucesTypeface (face.file, printableAscii());
+}
+
+TEST (TrueTypeTypeface, ReadsEveryKindOfOutlineMapAndKerningAsFreeTypeDoes)
+{
+    // The made-up fonts' characters, plus some they lack.
+    const std::vector<juce::juce_wchar> characters { ' ', '-', 'A', 'V', 'c', 'o', '|', 0xB4, 0xC1, 0x100, 0x101,
+                                                     0x102, 0x103, 0x104, 0x105, 0x1F600, 0x1F601, 'x', 0xE9 };
+    for (const auto& file : madeUpFonts())
     {
-        SCOPED_TRACE (face.file.getFullPathName().toStdString());
-        const auto ours = TrueTypeTypeface::open (face.file, "family", face.style);
-        const auto theirs = juceTypefaceFor (face.file);
-        ASSERT_NE (ours, nullptr);
-        ASSERT_NE (theirs, nullptr);
-
-        EXPECT_EQ (ours->getAscent(), theirs->getAscent());
-        EXPECT_EQ (ours->getDescent(), theirs->getDescent());
-
-        juce::StringArray differences;
-        for (const auto c : charactersToCompare())
-        {
-            const auto text = juce::String::charToString (c);
-            if (ours->getStringWidth (text) != theirs->getStringWidth (text)
-                || elementsOf (outlineOf (*ours, c)) != elementsOf (outlineOf (*theirs, c)))
-                differences.add (juce::String::toHexString ((int) c));
-        }
-        EXPECT_TRUE (differences.isEmpty()) << "glyphs differ: " << differences.joinIntoString (" ");
-
-        // Kerning shows in the width of a pair; every pair of printable ASCII characters.
-        juce::StringArray kerningDifferences;
-        for (juce::juce_wchar first = 0x20; first < 0x7F; ++first)
-        {
-            for (juce::juce_wchar second = 0x20; second < 0x7F; ++second)
-            {
-                const auto pair = juce::String::charToString (first) + juce::String::charToString (second);
-                if (ours->getStringWidth (pair) != theirs->getStringWidth (pair))
-                    kerningDifferences.add (pair);
-            }
-        }
-        EXPECT_TRUE (kerningDifferences.isEmpty()) << "pairs differ: " << kerningDifferences.joinIntoString (" ");
+        ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        expectSameAsJucesTypeface (file, characters);
     }
 }
 
@@ -173,46 +207,51 @@ TEST (TrueTypeFile, RefusesWhatIsNotAUsableTrueTypeFont)
     EXPECT_EQ (TrueTypeFile::open (juce::File ("/nonexistent/font.ttf")), nullptr);
 }
 
-TEST (TrueTypeFile, DamagedGlyphDataGivesValidOutlinesOrNone)
+TEST (TrueTypeFile, DamagedFontsGiveValidOutlinesOrNone)
 {
-    const auto faces = installedFaces();
-    if (faces.empty())
-        GTEST_SKIP() << "none of the default sans-serif families is installed";
+    auto sources = madeUpFonts();
+    for (const auto& face : installedFaces())
+        sources.push_back (face.file);
 
-    juce::MemoryBlock original;
-    faces.front().file.loadFileAsData (original);
-
-    // Bytes overwritten at random all over the file, the same way on every run.
+    // Bytes overwritten at random all over each file, the same way on every run.
     juce::Random random (20261217);
-    for (int variant = 0; variant < 40; ++variant)
+    for (const auto& source : sources)
     {
-        auto damaged = original;
-        auto* bytes = static_cast<uint8_t*> (damaged.getData());
-        for (int hit = 0; hit < 2000; ++hit)
-            bytes[random.nextInt ((int) damaged.getSize())] = (uint8_t) random.nextInt (256);
+        juce::MemoryBlock original;
+        ASSERT_TRUE (source.loadFileAsData (original)) << source.getFullPathName();
 
-        const auto file = writeTemporaryFont (damaged);
-        if (const auto font = TrueTypeFile::open (file))
+        for (int variant = 0; variant < 40; ++variant)
         {
-            for (uint32_t c = 0; c < 0x3000; c += 7)
+            auto damaged = original;
+            auto* bytes = static_cast<uint8_t*> (damaged.getData());
+            for (size_t hit = 0; hit < std::max<size_t> (4, damaged.getSize() / 400); ++hit)
+                bytes[random.nextInt ((int) damaged.getSize())] = (uint8_t) random.nextInt (256);
+
+            const auto file = writeTemporaryFont (damaged);
+            if (const auto font = TrueTypeFile::open (file))
             {
-                TrueTypeFile::Outline outline;
-                if (! font->loadGlyph (font->glyphForCharacter (c), outline))
-                    continue;
-
-                int previous = -1;
-                for (const auto end : outline.contourEnds)
+                for (uint32_t c = 0; c < 0x3000; c += c < 0x110 ? 1 : 7)
                 {
-                    ASSERT_GT (end, previous) << "variant " << variant << ", character " << c;
-                    previous = end;
-                }
-                ASSERT_LT (previous, (int) outline.points.size()) << "variant " << variant << ", character " << c;
-            }
+                    TrueTypeFile::Outline outline;
+                    if (! font->loadGlyph (font->glyphForCharacter (c), outline))
+                        continue;
 
-            font->forEachKerningAfter (font->glyphForCharacter ('A'), [&] (uint32_t right, int)
-                                       { font->forEachCharacterOf (right, [] (uint32_t) {}); });
+                    int previous = -1;
+                    for (const auto end : outline.contourEnds)
+                    {
+                        ASSERT_GT (end, previous) << source.getFileName() << " variant " << variant << ", character " << c;
+                        previous = end;
+                    }
+                    ASSERT_LT (previous, (int) outline.points.size())
+                        << source.getFileName() << " variant " << variant << ", character " << c;
+                }
+
+                for (const auto left : { 'A', 'V', 'o' })
+                    font->forEachKerningAfter (font->glyphForCharacter ((uint32_t) left), [&] (uint32_t right, int)
+                                               { font->forEachCharacterOf (right, [] (uint32_t) {}); });
+            }
+            file.deleteFile();
         }
-        file.deleteFile();
     }
 }
 
