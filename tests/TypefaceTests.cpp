@@ -167,12 +167,8 @@ TEST (TrueTypeTypeface, KernsAPairWhoseSecondCharacterWasNeverDrawnBefore)
 
 TEST (TrueTypeFile, RefusesWhatIsNotAUsableTrueTypeFont)
 {
-    const auto faces = installedFaces();
-    if (faces.empty())
-        GTEST_SKIP() << "none of the default sans-serif families is installed";
-
     juce::MemoryBlock font;
-    faces.front().file.loadFileAsData (font);
+    ASSERT_TRUE (madeUpFonts()[0].loadFileAsData (font));
 
     const auto prefix = [&] (size_t size) { return juce::MemoryBlock (font.getData(), std::min (size, font.getSize())); };
     const auto withSignature = [&] (const char* signature)
@@ -182,6 +178,18 @@ TEST (TrueTypeFile, RefusesWhatIsNotAUsableTrueTypeFont)
         return copy;
     };
     const juce::String text ("This is a text file, not a font.\n");
+
+    // The made-up font whose full-repertoire map claims to be shorter than its own header.
+    juce::MemoryBlock fullMapCutShort;
+    madeUpFonts()[1].loadFileAsData (fullMapCutShort);
+    {
+        const char header[] = { 0, 12, 0, 0 }; // format 12, reserved
+        const auto* begin = static_cast<const char*> (fullMapCutShort.getData());
+        const auto* found = std::search (begin, begin + fullMapCutShort.getSize(), header, header + 4);
+        ASSERT_NE (found, begin + fullMapCutShort.getSize());
+        const char shortLength[] = { 0, 0, 0, 8 };
+        fullMapCutShort.copyFrom (shortLength, (int) (found - begin) + 4, 4);
+    }
 
     const struct
     {
@@ -195,6 +203,7 @@ TEST (TrueTypeFile, RefusesWhatIsNotAUsableTrueTypeFont)
         { "the first half of the font", prefix (font.getSize() / 2) },
         { "a font with CFF outlines", withSignature ("OTTO") },
         { "an unknown signature", withSignature ("wOFF") },
+        { "a character map shorter than its header", fullMapCutShort },
     };
 
     for (const auto& c : cases)

@@ -210,6 +210,9 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
     }
     else
     {
+        if (mapLength < 16)
+            return nullptr;
+
         const size_t groups = u32 (font->characterMap.data() + 12);
         if (groups > (mapLength - 16) / 12)
             return nullptr;
