@@ -20,9 +20,9 @@ std::vector<InstalledFace> installedFaces()
     const auto files = findDefaultSansSerifFiles();
     std::vector<InstalledFace> faces;
     if (files.regular.existsAsFile())
-        faces.push_back ({ "Regular", files.regular });
+        faces.push_back ({"Regular", files.regular});
     if (files.bold.existsAsFile())
-        faces.push_back ({ "Bold", files.bold });
+        faces.push_back ({"Bold", files.bold});
     return faces;
 }
 
@@ -39,7 +39,7 @@ std::vector<float> elementsOf (const juce::Path& path)
 {
     std::vector<float> elements;
     for (juce::Path::Iterator i (path); i.next();)
-        elements.insert (elements.end(), { (float) i.elementType, i.x1, i.y1, i.x2, i.y2, i.x3, i.y3 });
+        elements.insert (elements.end(), {(float) i.elementType, i.x1, i.y1, i.x2, i.y2, i.x3, i.y3});
     return elements;
 }
 
@@ -50,7 +50,7 @@ juce::Path outlineOf (juce::Typeface& typeface, juce::juce_wchar character)
     typeface.getGlyphPositions (juce::String::charToString (character), glyphs, offsets);
 
     juce::Path path;
-    if (! glyphs.isEmpty())
+    if (!glyphs.isEmpty())
         typeface.getOutlineForGlyph (glyphs[0], path);
     return path;
 }
@@ -63,7 +63,7 @@ std::vector<juce::juce_wchar> charactersToCompare()
     std::vector<juce::juce_wchar> characters;
     for (juce::juce_wchar c = 0x20; c < 0x250; ++c)
         characters.push_back (c);
-    for (juce::juce_wchar c : { 0x2013, 0x2022, 0x2026, 0x20AC, 0x2122, 0xE000, 0xFFFD, 0x1F600, 0x1F601, 0x10FFFF })
+    for (juce::juce_wchar c : {0x2013, 0x2022, 0x2026, 0x20AC, 0x2122, 0xE000, 0xFFFD, 0x1F600, 0x1F601, 0x10FFFF})
         characters.push_back (c);
     return characters;
 }
@@ -73,7 +73,7 @@ std::vector<juce::juce_wchar> charactersToCompare()
 std::vector<juce::File> madeUpFonts()
 {
     const juce::File folder (VAXO_FIXTURES_DIR "/fonts");
-    return { folder.getChildFile ("map4.ttf"), folder.getChildFile ("map12.ttf") };
+    return {folder.getChildFile ("map4.ttf"), folder.getChildFile ("map12.ttf")};
 }
 
 // Everything a typeface tells about the text drawn with it, compared with what JUCE's own
@@ -94,8 +94,8 @@ void expectSameAsJucesTypeface (const juce::File& file, const std::vector<juce::
     for (const auto c : charactersToCompare())
     {
         const auto text = juce::String::charToString (c);
-        if (ours->getStringWidth (text) != theirs->getStringWidth (text)
-            || elementsOf (outlineOf (*ours, c)) != elementsOf (outlineOf (*theirs, c)))
+        if (ours->getStringWidth (text) != theirs->getStringWidth (text) ||
+            elementsOf (outlineOf (*ours, c)) != elementsOf (outlineOf (*theirs, c)))
             differences.add (juce::String::toHexString ((int) c));
     }
     EXPECT_TRUE (differences.isEmpty()) << "glyphs differ: " << differences.joinIntoString (" ");
@@ -142,8 +142,9 @@ TEST (TrueTypeTypeface, MakesTheSameGlyphsAdvancesAndKerningAsJucesOwnTypeface)
 TEST (TrueTypeTypeface, ReadsEveryKindOfOutlineMapAndKerningAsFreeTypeDoes)
 {
     // The made-up fonts' characters, plus some they lack.
-    const std::vector<juce::juce_wchar> characters { ' ', '-', 'A', 'V', 'c', 'o', '|', 0xB4, 0xC1, 0x100, 0x101,
-                                                     0x102, 0x103, 0x104, 0x105, 0x1F600, 0x1F601, 'x', 0xE9 };
+    const std::vector<juce::juce_wchar> characters{' ',   '-',     'A',     'V',   'c',   'o',   '|',
+                                                   0xB4,  0xC1,    0x100,   0x101, 0x102, 0x103, 0x104,
+                                                   0x105, 0x1F600, 0x1F601, 'x',   0xE9};
     for (const auto& file : madeUpFonts())
     {
         ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName();
@@ -170,7 +171,8 @@ TEST (TrueTypeFile, RefusesWhatIsNotAUsableTrueTypeFont)
     juce::MemoryBlock font;
     ASSERT_TRUE (madeUpFonts()[0].loadFileAsData (font));
 
-    const auto prefix = [&] (size_t size) { return juce::MemoryBlock (font.getData(), std::min (size, font.getSize())); };
+    const auto prefix = [&] (size_t size)
+    { return juce::MemoryBlock (font.getData(), std::min (size, font.getSize())); };
     const auto withSignature = [&] (const char* signature)
     {
         auto copy = font;
@@ -183,11 +185,11 @@ TEST (TrueTypeFile, RefusesWhatIsNotAUsableTrueTypeFont)
     juce::MemoryBlock fullMapCutShort;
     madeUpFonts()[1].loadFileAsData (fullMapCutShort);
     {
-        const char header[] = { 0, 12, 0, 0 }; // format 12, reserved
+        const char header[] = {0, 12, 0, 0}; // format 12, reserved
         const auto* begin = static_cast<const char*> (fullMapCutShort.getData());
         const auto* found = std::search (begin, begin + fullMapCutShort.getSize(), header, header + 4);
         ASSERT_NE (found, begin + fullMapCutShort.getSize());
-        const char shortLength[] = { 0, 0, 0, 8 };
+        const char shortLength[] = {0, 0, 0, 8};
         fullMapCutShort.copyFrom (shortLength, (int) (found - begin) + 4, 4);
     }
 
@@ -196,14 +198,14 @@ TEST (TrueTypeFile, RefusesWhatIsNotAUsableTrueTypeFont)
         const char* what;
         juce::MemoryBlock data;
     } cases[] = {
-        { "an empty file", {} },
-        { "a text file", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()) },
-        { "only the first bytes of the header", prefix (11) },
-        { "a header without its table directory", prefix (12) },
-        { "the first half of the font", prefix (font.getSize() / 2) },
-        { "a font with CFF outlines", withSignature ("OTTO") },
-        { "an unknown signature", withSignature ("wOFF") },
-        { "a character map shorter than its header", fullMapCutShort },
+        {"an empty file", {}},
+        {"a text file", juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())},
+        {"only the first bytes of the header", prefix (11)},
+        {"a header without its table directory", prefix (12)},
+        {"the first half of the font", prefix (font.getSize() / 2)},
+        {"a font with CFF outlines", withSignature ("OTTO")},
+        {"an unknown signature", withSignature ("wOFF")},
+        {"a character map shorter than its header", fullMapCutShort},
     };
 
     for (const auto& c : cases)
@@ -242,20 +244,21 @@ TEST (TrueTypeFile, DamagedFontsGiveValidOutlinesOrNone)
                 for (uint32_t c = 0; c < 0x3000; c += c < 0x110 ? 1 : 7)
                 {
                     TrueTypeFile::Outline outline;
-                    if (! font->loadGlyph (font->glyphForCharacter (c), outline))
+                    if (!font->loadGlyph (font->glyphForCharacter (c), outline))
                         continue;
 
                     int previous = -1;
                     for (const auto end : outline.contourEnds)
                     {
-                        ASSERT_GT (end, previous) << source.getFileName() << " variant " << variant << ", character " << c;
+                        ASSERT_GT (end, previous)
+                            << source.getFileName() << " variant " << variant << ", character " << c;
                         previous = end;
                     }
                     ASSERT_LT (previous, (int) outline.points.size())
                         << source.getFileName() << " variant " << variant << ", character " << c;
                 }
 
-                for (const auto left : { 'A', 'V', 'o' })
+                for (const auto left : {'A', 'V', 'o'})
                     font->forEachKerningAfter (font->glyphForCharacter ((uint32_t) left), [&] (uint32_t right, int)
                                                { font->forEachCharacterOf (right, [] (uint32_t) {}); });
             }
@@ -276,8 +279,8 @@ struct Specimen final : public juce::Component
         g.fillAll (juce::Colours::black);
         g.setColour (juce::Colours::white);
 
-        const char* texts[] = { "Brightness", "Default View", "AVATAR Tj Wo yA", "Select MIDI Device", "0123456789 -_.,",
-                                "Caf\xc3\xa9 \xc3\x84rger \xe2\x82\xac" };
+        const char* texts[] = {"Brightness",         "Default View",    "AVATAR Tj Wo yA",
+                               "Select MIDI Device", "0123456789 -_.,", "Caf\xc3\xa9 \xc3\x84rger \xe2\x82\xac"};
         float baseline = 20.0f;
         const auto write = [&] (const juce::Font& font, const juce::String& text)
         {
@@ -287,10 +290,11 @@ struct Specimen final : public juce::Component
             baseline += 30.0f;
         };
 
-        for (const auto bold : { false, true })
-            for (const auto height : { 10.0f, 13.0f, 15.0f, 24.0f })
+        for (const auto bold : {false, true})
+            for (const auto height : {10.0f, 13.0f, 15.0f, 24.0f})
                 for (const auto* text : texts)
-                    write (juce::Font (height, bold ? juce::Font::bold : juce::Font::plain), juce::String::fromUTF8 (text));
+                    write (juce::Font (height, bold ? juce::Font::bold : juce::Font::plain),
+                           juce::String::fromUTF8 (text));
 
         write (juce::Font(), "Init"); // the placeholder style of a default-constructed font
     }
@@ -323,14 +327,15 @@ TEST (DefaultLookAndFeel, DrawsTextPixelForPixelAsJucesDefaultLookAndFeel)
     const auto drawn = drawnWith (ours);
     EXPECT_TRUE (testing_support::samePixels (drawn, expected));
 
-    EXPECT_TRUE (testing_support::boundsOfPixels (drawn, drawn.getBounds(), [] (juce::Colour c) { return c.getBrightness() > 0.5f; }))
+    EXPECT_TRUE (testing_support::boundsOfPixels (drawn, drawn.getBounds(),
+                                                  [] (juce::Colour c) { return c.getBrightness() > 0.5f; }))
         << "the specimen shows text";
 }
 
 TEST (DefaultLookAndFeel, ReadsOnlyTheRegularAndBoldDefaultFacesItself)
 {
     const auto files = findDefaultSansSerifFiles();
-    if (! files.regular.existsAsFile() || ! files.bold.existsAsFile())
+    if (!files.regular.existsAsFile() || !files.bold.existsAsFile())
         GTEST_SKIP() << "the default sans-serif family is not installed with a bold face";
 
     DefaultLookAndFeel lookAndFeel (files);
@@ -354,14 +359,14 @@ TEST (DefaultLookAndFeel, FallsBackToJucesTypefacesWhenTheFilesAreMissingOrUnrea
 
     const DefaultSansSerifFiles cases[] = {
         {},
-        { "Missing", juce::File ("/nonexistent/regular.ttf"), juce::File ("/nonexistent/bold.ttf") },
-        { "Garbage", garbage, garbage },
+        {"Missing", juce::File ("/nonexistent/regular.ttf"), juce::File ("/nonexistent/bold.ttf")},
+        {"Garbage", garbage, garbage},
     };
 
     for (const auto& files : cases)
     {
         DefaultLookAndFeel lookAndFeel (files);
-        for (const auto& font : { juce::Font (14.0f), juce::Font (14.0f, juce::Font::bold) })
+        for (const auto& font : {juce::Font (14.0f), juce::Font (14.0f, juce::Font::bold)})
         {
             const auto typeface = lookAndFeel.getTypefaceForFont (font);
             EXPECT_NE (typeface, nullptr) << files.family;
@@ -397,21 +402,28 @@ TEST (SystemFonts, FindsTheRegularAndBoldFilesOfJucesMostPreferredInstalledFamil
         std::initializer_list<const char*> installed;
         const char *family, *regular, *bold;
     } cases[] = {
-        { { "truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/dejavu/DejaVuSerif.ttf" },
-          "DejaVu Sans", "truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSans-Bold.ttf" },
-        { { "dejavu/DejaVuSans.ttf", "liberation/LiberationSans-Regular.ttf", "liberation/LiberationSans-Bold.ttf" },
-          "Liberation Sans", "liberation/LiberationSans-Regular.ttf", "liberation/LiberationSans-Bold.ttf" },
-        { { "liberation/LiberationSans-Regular.ttf", "msttcorefonts/Verdana.ttf", "msttcorefonts/Verdana_Bold.ttf" },
-          "Verdana", "msttcorefonts/Verdana.ttf", "msttcorefonts/Verdana_Bold.ttf" },
-        { { "ttf-bitstream-vera/Vera.ttf" }, "Bitstream Vera Sans", "ttf-bitstream-vera/Vera.ttf", nullptr },
-        { { "dejavu/DejaVuSans-Bold.ttf", "noto/NotoSans-Regular.ttf" }, nullptr, nullptr, nullptr },
+        {{"truetype/dejavu/DejaVuSans.ttf", "truetype/dejavu/DejaVuSans-Bold.ttf", "truetype/dejavu/DejaVuSerif.ttf"},
+         "DejaVu Sans",
+         "truetype/dejavu/DejaVuSans.ttf",
+         "truetype/dejavu/DejaVuSans-Bold.ttf"},
+        {{"dejavu/DejaVuSans.ttf", "liberation/LiberationSans-Regular.ttf", "liberation/LiberationSans-Bold.ttf"},
+         "Liberation Sans",
+         "liberation/LiberationSans-Regular.ttf",
+         "liberation/LiberationSans-Bold.ttf"},
+        {{"liberation/LiberationSans-Regular.ttf", "msttcorefonts/Verdana.ttf", "msttcorefonts/Verdana_Bold.ttf"},
+         "Verdana",
+         "msttcorefonts/Verdana.ttf",
+         "msttcorefonts/Verdana_Bold.ttf"},
+        {{"ttf-bitstream-vera/Vera.ttf"}, "Bitstream Vera Sans", "ttf-bitstream-vera/Vera.ttf", nullptr},
+        {{"dejavu/DejaVuSans-Bold.ttf", "noto/NotoSans-Regular.ttf"}, nullptr, nullptr, nullptr},
     };
 
     for (const auto& c : cases)
     {
         const FontFolders folders (c.installed);
         const auto found = findDefaultSansSerifFiles (juce::StringArray (folders.root.getFullPathName()));
-        const auto expected = [&] (const char* path) { return path != nullptr ? folders.root.getChildFile (path) : juce::File(); };
+        const auto expected = [&] (const char* path)
+        { return path != nullptr ? folders.root.getChildFile (path) : juce::File(); };
 
         EXPECT_EQ (found.family, juce::String (c.family != nullptr ? c.family : ""));
         EXPECT_EQ (found.regular, expected (c.regular));
@@ -421,7 +433,7 @@ TEST (SystemFonts, FindsTheRegularAndBoldFilesOfJucesMostPreferredInstalledFamil
 
 TEST (SystemFonts, NarrowsJucesOwnSearchToTheFolderOfTheDefaultFamilyUnlessTheUserChoseOne)
 {
-    const FontFolders folders ({ "dejavu/DejaVuSans.ttf", "dejavu/DejaVuSans-Bold.ttf" });
+    const FontFolders folders ({"dejavu/DejaVuSans.ttf", "dejavu/DejaVuSans-Bold.ttf"});
     const auto files = findDefaultSansSerifFiles (juce::StringArray (folders.root.getFullPathName()));
 
     unsetenv ("JUCE_FONT_PATH");

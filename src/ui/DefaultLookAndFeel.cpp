@@ -2,8 +2,7 @@
 
 #include "TrueTypeTypeface.h"
 
-DefaultLookAndFeel::DefaultLookAndFeel (DefaultSansSerifFiles files)
-    : family (files.family)
+DefaultLookAndFeel::DefaultLookAndFeel (DefaultSansSerifFiles files) : family (files.family)
 {
     regular.file = files.regular;
     bold.file = files.bold;
@@ -21,7 +20,7 @@ juce::Typeface::Ptr DefaultLookAndFeel::getTypefaceForFont (const juce::Font& fo
 
         if (face != nullptr && face->file != juce::File())
         {
-            if (! face->opened)
+            if (!face->opened)
             {
                 face->opened = true;
                 face->typeface = TrueTypeTypeface::open (face->file, family, style);

@@ -14,8 +14,8 @@ juce::StringArray systemFontFolders()
 {
     juce::StringArray folders;
 
-    for (const auto* path : { "/etc/fonts/fonts.conf", "/usr/share/fonts/fonts.conf", "/usr/local/etc/fonts/fonts.conf",
-                              "/usr/share/defaults/fonts/fonts.conf" })
+    for (const auto* path : {"/etc/fonts/fonts.conf", "/usr/share/fonts/fonts.conf", "/usr/local/etc/fonts/fonts.conf",
+                             "/usr/share/defaults/fonts/fonts.conf"})
     {
         const auto config = juce::parseXML (juce::File (path));
         if (config == nullptr)
@@ -30,7 +30,8 @@ juce::StringArray systemFontFolders()
             if (dir->getStringAttribute ("prefix") == "xdg")
             {
                 auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}).trim();
-                folder = juce::File (dataHome.isEmpty() ? "~/.local/share" : dataHome).getChildFile (folder)
+                folder = juce::File (dataHome.isEmpty() ? "~/.local/share" : dataHome)
+                             .getChildFile (folder)
                              .getFullPathName();
             }
 
@@ -51,11 +52,11 @@ struct PreferredFamily
 };
 
 const PreferredFamily preferredFamilies[] = {
-    { "Verdana", { "verdana.ttf" }, { "verdanab.ttf", "verdana_bold.ttf" } },
-    { "Bitstream Vera Sans", { "vera.ttf" }, { "verabd.ttf" } },
-    { "Luxi Sans", { "luxisr.ttf" }, { "luxisb.ttf" } },
-    { "Liberation Sans", { "liberationsans-regular.ttf" }, { "liberationsans-bold.ttf" } },
-    { "DejaVu Sans", { "dejavusans.ttf" }, { "dejavusans-bold.ttf" } },
+    {"Verdana", {"verdana.ttf"}, {"verdanab.ttf", "verdana_bold.ttf"}},
+    {"Bitstream Vera Sans", {"vera.ttf"}, {"verabd.ttf"}},
+    {"Luxi Sans", {"luxisr.ttf"}, {"luxisb.ttf"}},
+    {"Liberation Sans", {"liberationsans-regular.ttf"}, {"liberationsans-bold.ttf"}},
+    {"DejaVu Sans", {"dejavusans.ttf"}, {"dejavusans-bold.ttf"}},
 };
 
 bool isOneOf (const juce::String& fileName, std::initializer_list<const char*> names)
@@ -68,8 +69,7 @@ bool isOneOf (const juce::String& fileName, std::initializer_list<const char*> n
 }
 
 // Walks a folder tree by name only: a stat of every font file would cost more than the walk.
-template <typename Visit>
-void forEachFileBelow (const juce::String& folder, int depth, Visit&& visit)
+template <typename Visit> void forEachFileBelow (const juce::String& folder, int depth, Visit&& visit)
 {
     constexpr int deepestFontFolder = 8;
     if (depth > deepestFontFolder)
@@ -97,10 +97,7 @@ void forEachFileBelow (const juce::String& folder, int depth, Visit&& visit)
 
 } // namespace
 
-DefaultSansSerifFiles findDefaultSansSerifFiles()
-{
-    return findDefaultSansSerifFiles (systemFontFolders());
-}
+DefaultSansSerifFiles findDefaultSansSerifFiles() { return findDefaultSansSerifFiles (systemFontFolders()); }
 
 DefaultSansSerifFiles findDefaultSansSerifFiles (const juce::StringArray& fontFolders)
 {
@@ -111,7 +108,8 @@ DefaultSansSerifFiles findDefaultSansSerifFiles (const juce::StringArray& fontFo
     {
         const auto rootFolder = juce::File::getCurrentWorkingDirectory().getChildFile (root).getFullPathName();
 
-        forEachFileBelow (rootFolder, 0, [&] (const juce::String& parent, const juce::String& fileName)
+        forEachFileBelow (rootFolder, 0,
+                          [&] (const juce::String& parent, const juce::String& fileName)
                           {
                               for (size_t i = 0; i < numFamilies; ++i)
                               {
@@ -126,8 +124,8 @@ DefaultSansSerifFiles findDefaultSansSerifFiles (const juce::StringArray& fontFo
 
     for (size_t i = 0; i < numFamilies; ++i)
         if (regular[i].isNotEmpty())
-            return { preferredFamilies[i].name, juce::File (regular[i]),
-                     bold[i].isNotEmpty() ? juce::File (bold[i]) : juce::File() };
+            return {preferredFamilies[i].name, juce::File (regular[i]),
+                    bold[i].isNotEmpty() ? juce::File (bold[i]) : juce::File()};
 
     return {};
 }
@@ -149,15 +147,9 @@ void narrowTypefaceSearchTo (const DefaultSansSerifFiles& files)
 
 #else
 
-DefaultSansSerifFiles findDefaultSansSerifFiles()
-{
-    return {};
-}
+DefaultSansSerifFiles findDefaultSansSerifFiles() { return {}; }
 
-DefaultSansSerifFiles findDefaultSansSerifFiles (const juce::StringArray&)
-{
-    return {};
-}
+DefaultSansSerifFiles findDefaultSansSerifFiles (const juce::StringArray&) { return {}; }
 
 void narrowTypefaceSearchTo (const DefaultSansSerifFiles&) {}
 

@@ -21,8 +21,8 @@ bool holds (const std::vector<uint8_t>& bytes, size_t offset, size_t size)
 
 constexpr uint32_t tag (const char (&name)[5])
 {
-    return ((uint32_t) (uint8_t) name[0] << 24) | ((uint32_t) (uint8_t) name[1] << 16)
-         | ((uint32_t) (uint8_t) name[2] << 8) | (uint32_t) (uint8_t) name[3];
+    return ((uint32_t) (uint8_t) name[0] << 24) | ((uint32_t) (uint8_t) name[1] << 16) |
+           ((uint32_t) (uint8_t) name[2] << 8) | (uint32_t) (uint8_t) name[3];
 }
 
 // FreeType's fixed-point product, which rounds half away from zero; composite glyphs are
@@ -40,9 +40,9 @@ constexpr size_t mostMappedCharacters = 0x110000;
 constexpr int64_t longestGlyph = 1 << 20;
 
 // Composite glyph component flags.
-constexpr uint16_t argumentsAreWords = 0x0001, argumentsAreOffsets = 0x0002, hasScale = 0x0008,
-                   moreComponents = 0x0020, hasXAndYScale = 0x0040, hasTwoByTwo = 0x0080,
-                   useMyMetrics = 0x0200, scaledComponentOffset = 0x0800, unscaledComponentOffset = 0x1000;
+constexpr uint16_t argumentsAreWords = 0x0001, argumentsAreOffsets = 0x0002, hasScale = 0x0008, moreComponents = 0x0020,
+                   hasXAndYScale = 0x0040, hasTwoByTwo = 0x0080, useMyMetrics = 0x0200, scaledComponentOffset = 0x0800,
+                   unscaledComponentOffset = 0x1000;
 } // namespace
 
 TrueTypeFile::~TrueTypeFile() = default;
@@ -65,7 +65,7 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
     font->fileSize = font->stream->getTotalLength();
 
     uint8_t header[12];
-    if (! font->readAt (0, header, sizeof (header)))
+    if (!font->readAt (0, header, sizeof (header)))
         return nullptr;
 
     // TrueType outlines only: an 'OTTO' file keeps its glyphs in a CFF table.
@@ -75,7 +75,7 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
 
     const auto numTables = u16 (header + 4);
     std::vector<uint8_t> directory ((size_t) numTables * 16);
-    if (! font->readAt (12, directory.data(), directory.size()))
+    if (!font->readAt (12, directory.data(), directory.size()))
         return nullptr;
 
     struct Table
@@ -93,7 +93,7 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
 
         // A table said to run past the end of the file is cut at the end, as FreeType does.
         const auto length = std::min<int64_t> (u32 (record + 12), font->fileSize - offset);
-        tables.emplace (u32 (record), Table { offset, length, true });
+        tables.emplace (u32 (record), Table{offset, length, true});
     }
 
     const auto readTable = [&] (uint32_t name, size_t atLeast, std::vector<uint8_t>& bytes)
@@ -107,8 +107,8 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
     };
 
     std::vector<uint8_t> head, hhea, maxp, os2;
-    if (! readTable (tag ("head"), 54, head) || ! readTable (tag ("hhea"), 36, hhea)
-        || ! readTable (tag ("maxp"), 6, maxp))
+    if (!readTable (tag ("head"), 54, head) || !readTable (tag ("hhea"), 36, hhea) ||
+        !readTable (tag ("maxp"), 6, maxp))
         return nullptr;
 
     font->longLocations = s16 (head.data() + 50) != 0;
@@ -117,9 +117,9 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
     if (font->numGlyphs == 0 || font->numHorizontalMetrics == 0)
         return nullptr;
 
-    for (auto [name, offset, length] : { std::tuple { tag ("glyf"), &font->glyfOffset, &font->glyfLength },
-                                         std::tuple { tag ("loca"), &font->locaOffset, &font->locaLength },
-                                         std::tuple { tag ("hmtx"), &font->hmtxOffset, &font->hmtxLength } })
+    for (auto [name, offset, length] : {std::tuple{tag ("glyf"), &font->glyfOffset, &font->glyfLength},
+                                        std::tuple{tag ("loca"), &font->locaOffset, &font->locaLength},
+                                        std::tuple{tag ("hmtx"), &font->hmtxOffset, &font->hmtxLength}})
     {
         const auto found = tables.find (name);
         if (found == tables.end())
@@ -160,11 +160,11 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
 
     // The Unicode map FreeType selects: the last full-repertoire one, else the last BMP one.
     std::vector<uint8_t> cmap;
-    if (! readTable (tag ("cmap"), 4, cmap))
+    if (!readTable (tag ("cmap"), 4, cmap))
         return nullptr;
 
     const auto numMaps = (size_t) u16 (cmap.data() + 2);
-    if (! holds (cmap, 4, numMaps * 8))
+    if (!holds (cmap, 4, numMaps * 8))
         return nullptr;
 
     const auto isUnicode = [] (uint16_t platform, uint16_t encoding, bool fullRepertoireOnly)
@@ -176,7 +176,7 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
     };
 
     int64_t chosen = -1;
-    for (const bool fullRepertoireOnly : { true, false })
+    for (const bool fullRepertoireOnly : {true, false})
     {
         for (auto i = numMaps; i-- > 0 && chosen < 0;)
         {
@@ -186,15 +186,15 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
         }
     }
 
-    if (chosen < 0 || ! holds (cmap, (size_t) chosen, 8))
+    if (chosen < 0 || !holds (cmap, (size_t) chosen, 8))
         return nullptr;
 
     const auto* subtable = cmap.data() + chosen;
     font->characterMapFormat = u16 (subtable);
-    const size_t mapLength = font->characterMapFormat == 4 ? u16 (subtable + 2)
-                           : font->characterMapFormat == 12 && holds (cmap, (size_t) chosen, 16) ? u32 (subtable + 4)
-                                                                                                 : 0;
-    if (mapLength == 0 || ! holds (cmap, (size_t) chosen, mapLength))
+    const size_t mapLength = font->characterMapFormat == 4                                         ? u16 (subtable + 2)
+                             : font->characterMapFormat == 12 && holds (cmap, (size_t) chosen, 16) ? u32 (subtable + 4)
+                                                                                                   : 0;
+    if (mapLength == 0 || !holds (cmap, (size_t) chosen, mapLength))
         return nullptr;
 
     font->characterMap.assign (subtable, subtable + mapLength);
@@ -205,7 +205,7 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
             return nullptr;
 
         const size_t segments = u16 (font->characterMap.data() + 6) / 2;
-        if (segments == 0 || ! holds (font->characterMap, 16, segments * 8))
+        if (segments == 0 || !holds (font->characterMap, 16, segments * 8))
             return nullptr;
     }
     else
@@ -237,8 +237,8 @@ std::unique_ptr<TrueTypeFile> TrueTypeFile::open (const juce::File& file)
             {
                 KerningTable table;
                 table.firstPair = position + 14;
-                table.numPairs = (int) std::min<size_t> (u16 (font->kern.data() + position + 6),
-                                                         (next - table.firstPair) / 6);
+                table.numPairs =
+                    (int) std::min<size_t> (u16 (font->kern.data() + position + 6), (next - table.firstPair) / 6);
                 table.overrides = (coverage & 8) != 0;
                 table.sorted = true;
 
@@ -302,9 +302,9 @@ uint32_t TrueTypeFile::glyphForCharacter (uint32_t character) const
         }
         else
         {
-            const auto at = (size_t) (rangeOffsets + low * 2 - map) + rangeOffset
-                          + (character - u16 (starts + low * 2)) * 2;
-            if (! holds (characterMap, at, 2))
+            const auto at =
+                (size_t) (rangeOffsets + low * 2 - map) + rangeOffset + (character - u16 (starts + low * 2)) * 2;
+            if (!holds (characterMap, at, 2))
                 return 0;
 
             glyph = u16 (map + at);
@@ -342,8 +342,8 @@ bool TrueTypeFile::glyphLocation (uint32_t glyph, int64_t& start, int64_t& lengt
 {
     const size_t entrySize = longLocations ? 4 : 2;
     uint8_t entries[8];
-    if ((int64_t) ((glyph + 2) * entrySize) > locaLength
-        || ! readAt (locaOffset + glyph * entrySize, entries, entrySize * 2))
+    if ((int64_t) ((glyph + 2) * entrySize) > locaLength ||
+        !readAt (locaOffset + glyph * entrySize, entries, entrySize * 2))
         return false;
 
     const int64_t first = longLocations ? u32 (entries) : (int64_t) u16 (entries) * 2;
@@ -362,7 +362,7 @@ bool TrueTypeFile::horizontalMetrics (uint32_t glyph, int& advance, int& leftSid
     const auto lastFull = numHorizontalMetrics - 1;
     uint8_t bytes[4];
 
-    if ((int64_t) lastFull * 4 + 4 > hmtxLength || ! readAt (hmtxOffset + std::min (glyph, lastFull) * 4, bytes, 4))
+    if ((int64_t) lastFull * 4 + 4 > hmtxLength || !readAt (hmtxOffset + std::min (glyph, lastFull) * 4, bytes, 4))
         return false;
 
     advance = u16 (bytes);
@@ -371,7 +371,7 @@ bool TrueTypeFile::horizontalMetrics (uint32_t glyph, int& advance, int& leftSid
     if (glyph > lastFull)
     {
         const auto at = (int64_t) numHorizontalMetrics * 4 + (int64_t) (glyph - numHorizontalMetrics) * 2;
-        if (at + 2 > hmtxLength || ! readAt (hmtxOffset + at, bytes, 2))
+        if (at + 2 > hmtxLength || !readAt (hmtxOffset + at, bytes, 2))
             return false;
 
         leftSideBearing = s16 (bytes);
@@ -384,7 +384,7 @@ bool TrueTypeFile::loadGlyph (uint32_t glyph, Outline& outline) const
 {
     outline = {};
     int phantomLeft = 0, advance = 0;
-    if (! loadGlyphInto (glyph, outline, 0, phantomLeft, advance))
+    if (!loadGlyphInto (glyph, outline, 0, phantomLeft, advance))
         return false;
 
     // As FreeType does, the outline is moved so that the glyph's origin is at x = 0.
@@ -400,8 +400,8 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
 {
     int leftSideBearing = 0;
     int64_t start = 0, length = 0;
-    if (glyph >= numGlyphs || depth > deepestComponentNesting || ! horizontalMetrics (glyph, advance, leftSideBearing)
-        || ! glyphLocation (glyph, start, length))
+    if (glyph >= numGlyphs || depth > deepestComponentNesting || !horizontalMetrics (glyph, advance, leftSideBearing) ||
+        !glyphLocation (glyph, start, length))
         return false;
 
     phantomLeft = -leftSideBearing;
@@ -412,7 +412,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
         return false;
 
     std::vector<uint8_t> data ((size_t) length);
-    if (! readAt (start, data.data(), data.size()))
+    if (!readAt (start, data.data(), data.size()))
         return false;
 
     const auto numContours = s16 (data.data());
@@ -421,7 +421,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
     if (numContours >= 0)
     {
         size_t at = 10;
-        if (! holds (data, at, (size_t) numContours * 2 + 2))
+        if (!holds (data, at, (size_t) numContours * 2 + 2))
             return false;
 
         const auto firstPoint = outline.points.size();
@@ -446,14 +446,14 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
         flags.reserve (numPoints);
         while (flags.size() < numPoints)
         {
-            if (! holds (data, at, 1))
+            if (!holds (data, at, 1))
                 return false;
 
             const auto flag = data[at++];
             flags.push_back (flag);
             if ((flag & 8) != 0)
             {
-                if (! holds (data, at, 1))
+                if (!holds (data, at, 1))
                     return false;
 
                 for (int repeat = data[at++]; repeat > 0 && flags.size() < numPoints; --repeat)
@@ -462,7 +462,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
         }
 
         outline.points.resize (firstPoint + numPoints);
-        for (const bool horizontal : { true, false })
+        for (const bool horizontal : {true, false})
         {
             const uint8_t shortBit = horizontal ? 2 : 4, sameOrPositiveBit = horizontal ? 16 : 32;
             int value = 0;
@@ -472,7 +472,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
                 const auto flag = flags[i];
                 if ((flag & shortBit) != 0)
                 {
-                    if (! holds (data, at, 1))
+                    if (!holds (data, at, 1))
                         return false;
 
                     const int step = data[at++];
@@ -480,7 +480,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
                 }
                 else if ((flag & sameOrPositiveBit) == 0)
                 {
-                    if (! holds (data, at, 2))
+                    if (!holds (data, at, 2))
                         return false;
 
                     value += s16 (data.data() + at);
@@ -501,7 +501,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
     size_t at = 10;
     for (bool more = true; more;)
     {
-        if (! holds (data, at, 4))
+        if (!holds (data, at, 4))
             return false;
 
         const auto flags = u16 (data.data() + at);
@@ -513,7 +513,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
         const bool offsets = (flags & argumentsAreOffsets) != 0;
         if ((flags & argumentsAreWords) != 0)
         {
-            if (! holds (data, at, 4))
+            if (!holds (data, at, 4))
                 return false;
 
             argument1 = offsets ? s16 (data.data() + at) : u16 (data.data() + at);
@@ -522,7 +522,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
         }
         else
         {
-            if (! holds (data, at, 2))
+            if (!holds (data, at, 2))
                 return false;
 
             argument1 = offsets ? (int8_t) data[at] : data[at];
@@ -534,7 +534,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
         int64_t xx = 0x10000, xy = 0, yx = 0, yy = 0x10000;
         const auto readFactor = [&] (int64_t& factor)
         {
-            if (! holds (data, at, 2))
+            if (!holds (data, at, 2))
                 return false;
 
             factor = (int64_t) s16 (data.data() + at) * 4;
@@ -545,18 +545,18 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
         bool transformed = true;
         if ((flags & hasScale) != 0)
         {
-            if (! readFactor (xx))
+            if (!readFactor (xx))
                 return false;
             yy = xx;
         }
         else if ((flags & hasXAndYScale) != 0)
         {
-            if (! readFactor (xx) || ! readFactor (yy))
+            if (!readFactor (xx) || !readFactor (yy))
                 return false;
         }
         else if ((flags & hasTwoByTwo) != 0)
         {
-            if (! readFactor (xx) || ! readFactor (yx) || ! readFactor (xy) || ! readFactor (yy))
+            if (!readFactor (xx) || !readFactor (yx) || !readFactor (xy) || !readFactor (yy))
                 return false;
         }
         else
@@ -566,7 +566,7 @@ bool TrueTypeFile::loadGlyphInto (uint32_t glyph, Outline& outline, int depth, i
 
         const auto componentStart = outline.points.size();
         int componentPhantomLeft = 0, componentAdvance = 0;
-        if (! loadGlyphInto (component, outline, depth + 1, componentPhantomLeft, componentAdvance))
+        if (!loadGlyphInto (component, outline, depth + 1, componentPhantomLeft, componentAdvance))
             return false;
 
         if ((flags & useMyMetrics) != 0)
@@ -723,10 +723,11 @@ void TrueTypeFile::buildCharacterIndex() const
 
 void TrueTypeFile::forEachCharacterOf (uint32_t glyph, const std::function<void (uint32_t)>& visit) const
 {
-    if (! characterIndexBuilt)
+    if (!characterIndexBuilt)
         buildCharacterIndex();
 
-    auto entry = std::lower_bound (charactersByGlyph.begin(), charactersByGlyph.end(), std::pair<uint32_t, uint32_t> { glyph, 0 });
+    auto entry =
+        std::lower_bound (charactersByGlyph.begin(), charactersByGlyph.end(), std::pair<uint32_t, uint32_t>{glyph, 0});
     for (; entry != charactersByGlyph.end() && entry->first == glyph; ++entry)
         visit (entry->second);
 }

@@ -46,7 +46,7 @@ public:
     // False when the glyph's data is damaged; an empty glyph (a space) is a valid outline.
     bool loadGlyph (uint32_t glyph, Outline&) const;
 
-    bool hasKerning() const noexcept { return ! kerningTables.empty(); }
+    bool hasKerning() const noexcept { return !kerningTables.empty(); }
 
     // Every glyph that is kerned against when it follows `left`, with its amount in font units.
     void forEachKerningAfter (uint32_t left, const std::function<void (uint32_t right, int amount)>&) const;

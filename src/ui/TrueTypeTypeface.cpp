@@ -8,8 +8,9 @@ juce::Path pathOf (const TrueTypeFile::Outline& outline, float scale)
 {
     juce::Path path;
     const auto& points = outline.points;
-    const auto at = [&] (int index) { return juce::Point<float> { scale * (float) points[(size_t) index].x,
-                                                                  -scale * (float) points[(size_t) index].y }; };
+    const auto at = [&] (int index) {
+        return juce::Point<float>{scale * (float) points[(size_t) index].x, -scale * (float) points[(size_t) index].y};
+    };
 
     for (size_t contour = 0; contour < outline.contourEnds.size(); ++contour)
     {
@@ -22,11 +23,11 @@ juce::Path pathOf (const TrueTypeFile::Outline& outline, float scale)
 
             if (p == startPoint)
             {
-                if (! points[(size_t) p].onCurve)
+                if (!points[(size_t) p].onCurve)
                 {
                     auto last = at (endPoint);
-                    if (! points[(size_t) endPoint].onCurve)
-                        last = { (point.x + last.x) * 0.5f, (point.y + last.y) * 0.5f };
+                    if (!points[(size_t) endPoint].onCurve)
+                        last = {(point.x + last.x) * 0.5f, (point.y + last.y) * 0.5f};
 
                     path.startNewSubPath (last);
                 }
@@ -46,8 +47,8 @@ juce::Path pathOf (const TrueTypeFile::Outline& outline, float scale)
                 const int nextIndex = p == endPoint ? startPoint : p + 1;
                 auto next = at (nextIndex);
 
-                if (! points[(size_t) nextIndex].onCurve)
-                    next = { (point.x + next.x) * 0.5f, (point.y + next.y) * 0.5f };
+                if (!points[(size_t) nextIndex].onCurve)
+                    next = {(point.x + next.x) * 0.5f, (point.y + next.y) * 0.5f};
                 else
                     ++p;
 
@@ -84,7 +85,7 @@ bool TrueTypeTypeface::loadGlyphIfPossible (juce::juce_wchar character)
     const auto glyph = font->glyphForCharacter ((uint32_t) character);
 
     TrueTypeFile::Outline outline;
-    if (! font->loadGlyph (glyph, outline))
+    if (!font->loadGlyph (glyph, outline))
         return false;
 
     const auto scale = 1.0f / height;
@@ -92,11 +93,13 @@ bool TrueTypeTypeface::loadGlyphIfPossible (juce::juce_wchar character)
 
     // Every kerning pair this character begins, whichever character follows: a text is measured
     // glyph by glyph, before the glyph after it may have been loaded.
-    font->forEachKerningAfter (glyph, [&] (uint32_t right, int amount)
-                               {
-                                   font->forEachCharacterOf (right, [&] (uint32_t following)
-                                                             { addKerningPair (character, (juce::juce_wchar) following,
-                                                                               (float) amount / height); });
-                               });
+    font->forEachKerningAfter (
+        glyph,
+        [&] (uint32_t right, int amount)
+        {
+            font->forEachCharacterOf (
+                right, [&] (uint32_t following)
+                { addKerningPair (character, (juce::juce_wchar) following, (float) amount / height); });
+        });
     return true;
 }

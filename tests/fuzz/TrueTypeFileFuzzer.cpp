@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     // What drawing text asks: characters to glyphs, outlines, and the kerning each glyph starts.
-    for (uint32_t character : {0x20u, 0x2Du, 0x41u, 0x56u, 0x63u, 0x6Fu, 0xC1u, 0x100u, 0x101u, 0x102u, 0x103u,
-                               0x104u, 0x105u, 0xFFFFu, 0x1F600u, 0x10FFFFu})
+    for (uint32_t character : {0x20u, 0x2Du, 0x41u, 0x56u, 0x63u, 0x6Fu, 0xC1u, 0x100u, 0x101u, 0x102u, 0x103u, 0x104u,
+                               0x105u, 0xFFFFu, 0x1F600u, 0x10FFFFu})
     {
         const auto glyph = font->glyphForCharacter (character);
 
