@@ -2,26 +2,14 @@
 #include "device/ConfigurationMessages.h"
 #include "device/RecordingMidiOutputs.h"
 #include "device/Upload.h"
-#include "model/ControllerState.h"
-#include "model/Defaults.h"
-#include "model/Identifiers.h"
+#include "support/DefaultModel.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
 // The factory configuration, as the program holds it after start-up.
-struct FactoryModel
-{
-    FactoryModel()
-    {
-        defaults::addDefaultParameters (state);
-        undoManager.clearUndoHistory();
-    }
-
-    juce::UndoManager undoManager;
-    ControllerState state{ids::root, &undoManager};
-};
+using FactoryModel = testing_support::DefaultModel;
 
 // A whole press of UPLOAD: device list, open, the three messages built and handed to the output,
 // close. Budget: 1% of the 60.8 ms its 190 bytes take on a 31,250-baud cable.

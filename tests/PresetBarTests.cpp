@@ -54,16 +54,7 @@ struct BarOnModel
     }
 };
 
-class PresetBarTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { clearUserPresetFolder(); }
-    void TearDown() override
-    {
-        dismissAlerts();
-        clearUserPresetFolder();
-    }
-};
+using PresetBarTest = PresetLibraryTest;
 } // namespace
 
 TEST_F (PresetBarTest, ControlsShareTheWidthInFixedProportions)

@@ -106,16 +106,7 @@ struct FailingWrites
     rlimit previous{};
 };
 
-class PresetManagerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { clearUserPresetFolder(); }
-    void TearDown() override
-    {
-        dismissAlerts();
-        clearUserPresetFolder();
-    }
-};
+using PresetManagerTest = PresetLibraryTest;
 } // namespace
 
 TEST_F (PresetManagerTest, CreatesTheUserFolderWithItsParents)

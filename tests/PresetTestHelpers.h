@@ -10,6 +10,7 @@
 #include "support/TestHelpers.h"
 #include "support/DefaultModel.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -86,6 +87,18 @@ inline void dismissAlerts()
 
     testing_support::pumpMessages (20);
 }
+
+// Each test starts from an empty library and leaves no alert box behind.
+class PresetLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { clearUserPresetFolder(); }
+    void TearDown() override
+    {
+        dismissAlerts();
+        clearUserPresetFolder();
+    }
+};
 
 // Answers the next modal box that appears while a modal loop runs, pressing its first button, and
 // remembers what it said.

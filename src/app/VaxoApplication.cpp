@@ -22,7 +22,7 @@ const juce::String vaxoApplication::getApplicationName()
 
 const juce::String vaxoApplication::getApplicationVersion()
 {
-    return "1.1.0";
+    return JUCE_APPLICATION_VERSION_STRING;
 }
 
 bool vaxoApplication::moreThanOneInstanceAllowed()

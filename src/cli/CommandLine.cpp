@@ -12,7 +12,7 @@ namespace commandLine
 {
 namespace
 {
-const juce::String version { "1.1.0" };
+const juce::String version { JUCE_APPLICATION_VERSION_STRING };
 
 // The device code the editor opens its first message with.
 constexpr int deviceCode = 0x010100;

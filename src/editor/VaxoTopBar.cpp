@@ -14,7 +14,7 @@ const juce::String nothingChosenText{"Select MIDI Device"};
 const juce::String noDevicesText{"No Devices Found"};
 const juce::String aboutButtonText{"about"};
 const juce::String aboutTitle{"About"};
-const juce::String versionText{"1.1.0"};
+const juce::String versionText{JUCE_APPLICATION_VERSION_STRING};
 const juce::String productName{"vaxo"};
 
 constexpr float outlineX = 0.005f, outlineY = 0.125f, outlineInset = 0.01f, outlineHeight = 0.75f;
