@@ -1,6 +1,6 @@
 #include "app/MainComponent.h"
 #include "device/ConfigurationMessages.h"
-#include "device/RecordingMidiOutputs.h"
+#include "support/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "support/DefaultModel.h"
 

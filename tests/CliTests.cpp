@@ -2,7 +2,7 @@
 // output, its files and its exit status.
 #include "app/MainComponent.h"
 #include "cli/CommandLine.h"
-#include "device/RecordingMidiOutputs.h"
+#include "support/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "editor/Vaxo.h"
 #include "model/Defaults.h"

@@ -1,5 +1,5 @@
 #include "app/MainComponent.h"
-#include "device/RecordingMidiOutputs.h"
+#include "support/RecordingMidiOutputs.h"
 #include "editor/Vaxo.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
@@ -77,8 +77,8 @@ protected:
         main.setVisible (true);
         main.addToDesktop (0);
         main.toFront (true);
-        pumpMessages (200);
         ASSERT_NE (main.getPeer(), nullptr);
+        ASSERT_TRUE (testing_support::runMessageLoopUntil ([this] { return main.getPeer()->isFocused(); }));
     }
 
     void TearDown() override
@@ -615,9 +615,14 @@ TEST_F (EditorTest, UploadSaysHowItWent)
         }
     }
 
-    // The outcome stays for a moment, then the button reads as before.
-    pumpMessages (Vaxo::uploadFeedbackMilliseconds / 2);
+    // The outcome stays for a moment, then the button reads as before. The moment is the editor's
+    // own timer (a private base, reached with a C-style cast), fired here instead of waited for.
+    auto& feedbackTimer = (juce::Timer&) editor;
+    pumpMessages();
     EXPECT_EQ (editor.uploadButton.getButtonText(), "SENT");
-    pumpMessages (Vaxo::uploadFeedbackMilliseconds);
+    ASSERT_TRUE (feedbackTimer.isTimerRunning());
+    EXPECT_EQ (feedbackTimer.getTimerInterval(), Vaxo::uploadFeedbackMilliseconds);
+    feedbackTimer.timerCallback();
     EXPECT_EQ (editor.uploadButton.getButtonText(), "UPLOAD");
+    EXPECT_FALSE (feedbackTimer.isTimerRunning());
 }

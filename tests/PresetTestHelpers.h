@@ -85,7 +85,7 @@ inline void dismissAlerts()
     for (auto* alert : openAlerts())
         alert->exitModalState (0);
 
-    testing_support::pumpMessages (20);
+    testing_support::pumpMessages();
 }
 
 // Each test starts from an empty library and leaves no alert box behind.
