@@ -1,8 +1,8 @@
 #include "app/MainComponent.h"
 #include "device/ConfigurationMessages.h"
-#include "support/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "support/DefaultModel.h"
+#include "support/RecordingMidiOutputs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 // output, its files and its exit status.
 #include "app/MainComponent.h"
 #include "cli/CommandLine.h"
-#include "support/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "editor/Vaxo.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFile.h"
 #include "support/DefaultModel.h"
+#include "support/RecordingMidiOutputs.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ extern char** environ;
 
 namespace
 {
-const juce::File cliProgram { VAXO_BINARY_DIR "/src/cli/vaxo-cli" };
+const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli"};
 
 struct Result
 {
@@ -46,7 +46,7 @@ Result runCli (const juce::StringArray& arguments)
     posix_spawn_file_actions_addopen (&actions, 2, errFile.getFile().getFullPathName().toRawUTF8(),
                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
-    std::vector<std::string> storage { cliProgram.getFullPathName().toStdString() };
+    std::vector<std::string> storage{cliProgram.getFullPathName().toStdString()};
     for (const auto& a : arguments)
         storage.push_back (a.toStdString());
     std::vector<char*> argv;
@@ -121,7 +121,7 @@ struct CliTest : ::testing::Test
         return file;
     }
 
-    const juce::File folder { juce::File::createTempFile ("vaxo-cli") };
+    const juce::File folder{juce::File::createTempFile ("vaxo-cli")};
 };
 } // namespace
 
@@ -136,16 +136,16 @@ TEST_F (CliTest, InformationAndUsage)
     };
 
     const Case cases[] = {
-        { { "--version" }, 0, "1.1.0\n", "" },
-        { { "--help" }, 0, "usage: vaxo-cli", "" },
-        { {}, 2, "", "usage: vaxo-cli" },
-        { { "play" }, 2, "", "unknown command" },
-        { { "syx" }, 2, "", "usage: vaxo-cli" },
-        { { "syx", "--defaults", "a.preset" }, 2, "", "usage: vaxo-cli" },
-        { { "syx", "--defaults", "-o" }, 2, "", "usage: vaxo-cli" },
-        { { "check" }, 2, "", "usage: vaxo-cli" },
-        { { "send", "a.preset" }, 2, "", "usage: vaxo-cli" },
-        { { "outputs", "extra" }, 2, "", "usage: vaxo-cli" },
+        {{"--version"}, 0, "1.1.0\n", ""},
+        {{"--help"}, 0, "usage: vaxo-cli", ""},
+        {{}, 2, "", "usage: vaxo-cli"},
+        {{"play"}, 2, "", "unknown command"},
+        {{"syx"}, 2, "", "usage: vaxo-cli"},
+        {{"syx", "--defaults", "a.preset"}, 2, "", "usage: vaxo-cli"},
+        {{"syx", "--defaults", "-o"}, 2, "", "usage: vaxo-cli"},
+        {{"check"}, 2, "", "usage: vaxo-cli"},
+        {{"send", "a.preset"}, 2, "", "usage: vaxo-cli"},
+        {{"outputs", "extra"}, 2, "", "usage: vaxo-cli"},
     };
 
     for (const auto& c : cases)
@@ -168,12 +168,12 @@ TEST_F (CliTest, FactoryMessagesMatchTheWorkedExampleOnStdoutAndInAFile)
     const auto expected = factoryWireBytes();
     ASSERT_EQ (expected.getSize(), 190u);
 
-    const auto toStdout = runCli ({ "syx", "--defaults" });
+    const auto toStdout = runCli ({"syx", "--defaults"});
     EXPECT_EQ (toStdout.status, 0);
     EXPECT_EQ (toStdout.out, expected);
 
     const auto target = folder.getChildFile ("factory.syx");
-    const auto toFile = runCli ({ "syx", "--defaults", "-o", target.getFullPathName() });
+    const auto toFile = runCli ({"syx", "--defaults", "-o", target.getFullPathName()});
     EXPECT_EQ (toFile.status, 0);
     EXPECT_TRUE (toFile.out.isEmpty());
     juce::MemoryBlock written;
@@ -204,7 +204,7 @@ TEST_F (CliTest, PresetFromTheLibrarySendsWhatTheEditorUploads)
         uploaded.append (message.bytes.data(), message.bytes.size());
 
     const auto target = folder.getChildFile ("live.syx");
-    const auto result = runCli ({ "syx", preset.getFullPathName(), "-o", target.getFullPathName() });
+    const auto result = runCli ({"syx", preset.getFullPathName(), "-o", target.getFullPathName()});
     ASSERT_EQ (result.status, 0) << result.err;
 
     juce::MemoryBlock written;
@@ -219,12 +219,13 @@ TEST_F (CliTest, CheckReportsEachFileAndWhatItLacksOrCannotSend)
 
     const auto broken = write ("broken.preset", "this is not a preset");
     const auto foreign = write ("foreign.preset", "<?xml version=\"1.0\"?><other/>");
-    const auto partial = write ("partial.preset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                  "<vaxo><GLIST><GLOBAL id=\"channel_select\" value=\"300\"/></GLIST>"
-                                                  "<ALIST><A id=\"fader1_text\" value=\"Caf\xc3\xa9\"/></ALIST></vaxo>");
+    const auto partial =
+        write ("partial.preset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<vaxo><GLIST><GLOBAL id=\"channel_select\" value=\"300\"/></GLIST>"
+                                 "<ALIST><A id=\"fader1_text\" value=\"Caf\xc3\xa9\"/></ALIST></vaxo>");
 
-    const auto result = runCli ({ "check", good.getFullPathName(), broken.getFullPathName(),
-                                  foreign.getFullPathName(), partial.getFullPathName() });
+    const auto result = runCli ({"check", good.getFullPathName(), broken.getFullPathName(), foreign.getFullPathName(),
+                                 partial.getFullPathName()});
     EXPECT_EQ (result.status, 1);
 
     const auto lines = juce::StringArray::fromLines (result.outText().trimEnd());
@@ -234,34 +235,34 @@ TEST_F (CliTest, CheckReportsEachFileAndWhatItLacksOrCannotSend)
     EXPECT_TRUE (lines[2].endsWith ("Preset seems to be malformed and cannot be loaded into plugin"));
     EXPECT_EQ (lines[3], "ok " + partial.getFullPathName());
 
-    const auto partialReport = lines.joinIntoString ("\n").fromFirstOccurrenceOf ("ok " + partial.getFullPathName(),
-                                                                                  false, false);
+    const auto partialReport =
+        lines.joinIntoString ("\n").fromFirstOccurrenceOf ("ok " + partial.getFullPathName(), false, false);
     EXPECT_TRUE (partialReport.contains ("missing global 14bit_midi_toggle: factory value 0 used")) << partialReport;
     EXPECT_TRUE (partialReport.contains ("missing bank D button5_text: factory value unset used"));
     EXPECT_FALSE (partialReport.contains ("missing global channel_select"));
     EXPECT_TRUE (partialReport.contains ("out of range global channel_select: \"300\" sent clamped"));
     EXPECT_TRUE (partialReport.contains ("not sendable bank A fader1_text"));
 
-    EXPECT_EQ (runCli ({ "check", good.getFullPathName() }).status, 0);
+    EXPECT_EQ (runCli ({"check", good.getFullPathName()}).status, 0);
 }
 
 TEST_F (CliTest, UnloadablePresetsAndUnwritableTargetsFailCleanly)
 {
     const auto broken = write ("broken.preset", "");
 
-    const auto fromBroken = runCli ({ "syx", broken.getFullPathName() });
+    const auto fromBroken = runCli ({"syx", broken.getFullPathName()});
     EXPECT_EQ (fromBroken.status, 1);
     EXPECT_EQ (fromBroken.err.trimEnd(), "Error while Loading XML: Could not parse preset");
     EXPECT_TRUE (fromBroken.out.isEmpty());
 
     const auto missingFolder = folder.getChildFile ("no such folder").getChildFile ("out.syx");
-    const auto toMissing = runCli ({ "syx", "--defaults", "-o", missingFolder.getFullPathName() });
+    const auto toMissing = runCli ({"syx", "--defaults", "-o", missingFolder.getFullPathName()});
     EXPECT_EQ (toMissing.status, 1);
     EXPECT_FALSE (missingFolder.getParentDirectory().exists());
 
     // A target that already exists keeps its old content when the new one cannot be made.
     const auto kept = write ("kept.syx", "old");
-    EXPECT_EQ (runCli ({ "syx", broken.getFullPathName(), "-o", kept.getFullPathName() }).status, 1);
+    EXPECT_EQ (runCli ({"syx", broken.getFullPathName(), "-o", kept.getFullPathName()}).status, 1);
     EXPECT_EQ (kept.loadFileAsString(), "old");
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 2);
 }
@@ -270,16 +271,16 @@ TEST_F (CliTest, SendToAnOutputThatDoesNotExist)
 {
     const auto preset = saveFactoryPreset ("a.preset");
 
-    for (const auto* output : { "No such synth", "57" })
+    for (const auto* output : {"No such synth", "57"})
     {
         SCOPED_TRACE (output);
-        const auto result = runCli ({ "send", preset.getFullPathName(), "--to", output });
+        const auto result = runCli ({"send", preset.getFullPathName(), "--to", output});
         EXPECT_EQ (result.status, 1);
         EXPECT_TRUE (result.err.contains ("no MIDI output named")) << result.err;
         EXPECT_TRUE (result.out.isEmpty());
     }
 
-    const auto outputs = runCli ({ "outputs" });
+    const auto outputs = runCli ({"outputs"});
     EXPECT_EQ (outputs.status, 0);
 }
 
@@ -299,9 +300,9 @@ TEST_F (CliTest, SendUploadsToTheOutputNamedOrNumbered)
     };
 
     const Case cases[] = {
-        { "Desk unit", 0, "sent 190 bytes to Desk unit\n", "", "desk" },
-        { "1", 0, "sent 190 bytes to Stage unit\n", "", "stage" },
-        { "Busy unit", 1, "", "could not be opened", nullptr },
+        {"Desk unit", 0, "sent 190 bytes to Desk unit\n", "", "desk"},
+        {"1", 0, "sent 190 bytes to Stage unit\n", "", "stage"},
+        {"Busy unit", 1, "", "could not be opened", nullptr},
     };
 
     for (const auto& c : cases)
@@ -314,7 +315,7 @@ TEST_F (CliTest, SendUploadsToTheOutputNamedOrNumbered)
         outputs.setRefusesToOpen ("busy");
 
         std::ostringstream out, err;
-        const auto status = commandLine::run ({ "send", preset.getFullPathName(), "--to", c.output }, out, err, outputs);
+        const auto status = commandLine::run ({"send", preset.getFullPathName(), "--to", c.output}, out, err, outputs);
 
         EXPECT_EQ (status, c.status);
         EXPECT_EQ (out.str(), c.onStdout);

@@ -1,10 +1,10 @@
 #include "app/MainComponent.h"
-#include "support/RecordingMidiOutputs.h"
 #include "editor/Vaxo.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "support/Display.h"
+#include "support/RecordingMidiOutputs.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ class ShownEditorTest : public EditorTest
 protected:
     void SetUp() override
     {
-        if (! testing_support::displayAvailable())
+        if (!testing_support::displayAvailable())
             GTEST_SKIP() << "no X display to show the editor on";
 
         main.setVisible (true);

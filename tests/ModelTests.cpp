@@ -52,12 +52,12 @@ TEST (Defaults, FreshModelHoldsEveryParameterInFactoryOrder)
     const auto& tree = model.state.tree;
 
     EXPECT_EQ (tree.getType(), ids::root);
-    EXPECT_EQ (childTypes (tree), juce::StringArray ({ "GLIST", "ALIST", "BLIST", "CLIST", "DLIST" }));
+    EXPECT_EQ (childTypes (tree), juce::StringArray ({"GLIST", "ALIST", "BLIST", "CLIST", "DLIST"}));
     EXPECT_EQ (countParameterNodes (tree), 149);
 
     EXPECT_EQ (parameterIdsOf (tree.getChildWithName (ids::gList)),
-               juce::StringArray ({ "channel_select", "14bit_midi_toggle", "default_view", "screen_brightness",
-                                    "led_brightness" }));
+               juce::StringArray (
+                   {"channel_select", "14bit_midi_toggle", "default_view", "screen_brightness", "led_brightness"}));
 
     const auto bankC = tree.getChildWithName (ids::cList);
     ASSERT_EQ (bankC.getNumChildren(), 36);
@@ -83,13 +83,13 @@ TEST (Defaults, ValuesAndTypesMatchTheFactoryConfiguration)
     };
 
     const Case cases[] = {
-        { ids::channel_select, 4, 1.0 },        { ids::midi14BitToggle, 4, false },
-        { ids::default_view, 4, false },        { ids::screen_brightness, 4, 100.0 },
-        { ids::led_brightness, 4, 100.0 },      { ids::fader1_cc, 0, 16 },
-        { ids::fader4_cc, 3, 31 },              { ids::fader2_cc_14b, 1, 5 },
-        { ids::button3_cc, 2, 10 },             { ids::max2_msb, 3, 127.0 },
-        { ids::min4_lsb, 0, 0.0 },              { ids::fader3_text, 1, "unset" },
-        { ids::button5_text, 3, "unset" },
+        {ids::channel_select, 4, 1.0},   {ids::midi14BitToggle, 4, false},
+        {ids::default_view, 4, false},   {ids::screen_brightness, 4, 100.0},
+        {ids::led_brightness, 4, 100.0}, {ids::fader1_cc, 0, 16},
+        {ids::fader4_cc, 3, 31},         {ids::fader2_cc_14b, 1, 5},
+        {ids::button3_cc, 2, 10},        {ids::max2_msb, 3, 127.0},
+        {ids::min4_lsb, 0, 0.0},         {ids::fader3_text, 1, "unset"},
+        {ids::button5_text, 3, "unset"},
     };
 
     for (const auto& c : cases)
@@ -115,7 +115,7 @@ TEST (ControllerState, WriteMovesNodeAndListToTheEnd)
 
     state.setParameter (ids::fader1_cc, 42, 0);
 
-    EXPECT_EQ (childTypes (state.tree), juce::StringArray ({ "GLIST", "BLIST", "CLIST", "DLIST", "ALIST" }));
+    EXPECT_EQ (childTypes (state.tree), juce::StringArray ({"GLIST", "BLIST", "CLIST", "DLIST", "ALIST"}));
     const auto bankA = state.tree.getChildWithName (ids::aList);
     EXPECT_EQ (bankA.getChild (bankA.getNumChildren() - 1)[ids::id].toString(), "fader1_cc");
     EXPECT_EQ ((int) state.getParameter (ids::fader1_cc, 0), 42);
@@ -132,8 +132,8 @@ TEST (ControllerState, ListenersSeeWhatAWriteChanges)
     };
 
     const Case cases[] = {
-        { "changed value", 99, 1 },
-        { "same value still moves the node", 16, 0 },
+        {"changed value", 99, 1},
+        {"same value still moves the node", 16, 0},
     };
 
     for (const auto& c : cases)
@@ -189,7 +189,7 @@ TEST (ControllerState, WriteToMissingParameterIsDropped)
     juce::UndoManager undoManager;
     ControllerState bare (ids::root, &undoManager);
     bare.setParameter (ids::fader1_cc, 1, 2);
-    EXPECT_EQ (childTypes (bare.tree), juce::StringArray ({ "CLIST" }));
+    EXPECT_EQ (childTypes (bare.tree), juce::StringArray ({"CLIST"}));
     EXPECT_EQ (bare.tree.getChild (0).getNumChildren(), 0);
 }
 
@@ -274,4 +274,3 @@ TEST (MainComponent, StartsWithTheDefaultsAndNothingToUndo)
     main.setSize (1000, 700);
     EXPECT_EQ (main.getEditor()->getBounds(), juce::Rectangle<int> (0, 0, 1000, 700));
 }
-

@@ -7,8 +7,8 @@
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFolders.h"
-#include "support/TestHelpers.h"
 #include "support/DefaultModel.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

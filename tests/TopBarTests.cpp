@@ -1,11 +1,11 @@
 #include "app/MainComponent.h"
-#include "support/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "editor/AboutWindow.h"
 #include "editor/VaxoTopBar.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "support/Display.h"
+#include "support/RecordingMidiOutputs.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ class TopBar : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! testing_support::displayAvailable())
+        if (!testing_support::displayAvailable())
             GTEST_SKIP() << "no X display to put the top bar on";
     }
 };

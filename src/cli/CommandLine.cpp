@@ -12,7 +12,7 @@ namespace commandLine
 {
 namespace
 {
-const juce::String version { JUCE_APPLICATION_VERSION_STRING };
+const juce::String version{JUCE_APPLICATION_VERSION_STRING};
 
 // The device code the editor opens its first message with.
 constexpr int deviceCode = 0x010100;
@@ -47,7 +47,7 @@ struct Configuration
     explicit Configuration (const juce::ValueTree& loaded) { state.tree = loaded; }
 
     juce::UndoManager undoManager;
-    ControllerState state { ids::root, &undoManager };
+    ControllerState state{ids::root, &undoManager};
 };
 
 juce::MemoryBlock wireBytes (ControllerState& state)
@@ -67,7 +67,7 @@ bool writeAtomically (const juce::File& target, const juce::MemoryBlock& bytes)
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream stream (temporary.getFile());
-        if (stream.failedToOpen() || ! stream.write (bytes.getData(), bytes.getSize()))
+        if (stream.failedToOpen() || !stream.write (bytes.getData(), bytes.getSize()))
             return false;
         stream.flush();
         if (stream.getStatus().failed())
@@ -93,7 +93,7 @@ int syx (const juce::StringArray& arguments, std::ostream& out, std::ostream& er
             destination = arguments[++i];
         else if (argument == "--defaults")
             useDefaults = true;
-        else if (! argument.startsWith ("-") && source.isEmpty())
+        else if (!argument.startsWith ("-") && source.isEmpty())
             source = argument;
         else
             return usageFailure (err, "syx: unexpected argument '" + argument + "'");
@@ -105,8 +105,9 @@ int syx (const juce::StringArray& arguments, std::ostream& out, std::ostream& er
     std::unique_ptr<Configuration> configuration;
     try
     {
-        configuration = useDefaults ? std::make_unique<Configuration>()
-                                    : std::make_unique<Configuration> (presetFile::load (fileArgument (source), ids::root));
+        configuration = useDefaults
+                            ? std::make_unique<Configuration>()
+                            : std::make_unique<Configuration> (presetFile::load (fileArgument (source), ids::root));
     }
     catch (const PresetException& e)
     {
@@ -123,7 +124,7 @@ int syx (const juce::StringArray& arguments, std::ostream& out, std::ostream& er
         return out.good() ? success : failure;
     }
 
-    if (! writeAtomically (fileArgument (destination), bytes))
+    if (!writeAtomically (fileArgument (destination), bytes))
     {
         err << "vaxo-cli: could not write " << destination << "\n";
         return failure;
@@ -145,7 +146,7 @@ void reportFindings (const juce::ValueTree& asStored, std::ostream& out)
         {
             const auto list = asStored.getChildWithName (ids::listTypes[(size_t) bank]);
             const auto node = list.getChildWithProperty (ids::id, parameter.toString());
-            if (! node.isValid() || node[ids::value].isVoid())
+            if (!node.isValid() || node[ids::value].isVoid())
                 out << "  missing " << sectionName (bank) << " " << parameter.toString() << ": factory value "
                     << defaults::valueFor (parameter, bank).toString() << " used\n";
         });
@@ -226,13 +227,13 @@ int send (const juce::StringArray& arguments, std::ostream& out, std::ostream& e
             target = arguments[++i];
             haveTarget = true;
         }
-        else if (source.isEmpty() && ! arguments[i].startsWith ("-"))
+        else if (source.isEmpty() && !arguments[i].startsWith ("-"))
             source = arguments[i];
         else
             return usageFailure (err, "send: unexpected argument '" + arguments[i] + "'");
     }
 
-    if (source.isEmpty() || ! haveTarget)
+    if (source.isEmpty() || !haveTarget)
         return usageFailure (err, "send needs PRESET and --to OUTPUT");
 
     std::unique_ptr<Configuration> configuration;
@@ -259,15 +260,15 @@ int send (const juce::StringArray& arguments, std::ostream& out, std::ostream& e
 
     switch (uploadConfiguration (outputs, position, deviceCode, configuration->state))
     {
-        case UploadResult::sent:
-            out << "sent " << size << " bytes to " << devices[position].name << "\n";
-            return success;
-        case UploadResult::noDevice:
-            err << "vaxo-cli: the MIDI output '" << devices[position].name << "' has gone away\n";
-            return failure;
-        case UploadResult::failed:
-            err << "vaxo-cli: the MIDI output '" << devices[position].name << "' could not be opened\n";
-            return failure;
+    case UploadResult::sent:
+        out << "sent " << size << " bytes to " << devices[position].name << "\n";
+        return success;
+    case UploadResult::noDevice:
+        err << "vaxo-cli: the MIDI output '" << devices[position].name << "' has gone away\n";
+        return failure;
+    case UploadResult::failed:
+        err << "vaxo-cli: the MIDI output '" << devices[position].name << "' could not be opened\n";
+        return failure;
     }
     return failure;
 }

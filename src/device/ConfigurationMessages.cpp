@@ -99,7 +99,7 @@ public:
     {
         const auto value = read (parameter, ids::globalBank);
         const auto scaled = (double) value * scale + offset;
-        if (! (scaled >= lowestDataByte && scaled < highestDataByte + 1))
+        if (!(scaled >= lowestDataByte && scaled < highestDataByte + 1))
             note (EncodingAdjustment::Kind::clamped, parameter, ids::globalBank, value);
         out.push_back (toDataByte (scaled));
     }
@@ -116,7 +116,7 @@ public:
         {
             const auto c = *it;
             const bool printable = c >= 0x20 && c <= 0x7e;
-            if (! printable && ! replacedAny)
+            if (!printable && !replacedAny)
             {
                 note (EncodingAdjustment::Kind::charactersReplaced, parameter, bank, text);
                 replacedAny = true;
@@ -132,7 +132,7 @@ private:
     void note (EncodingAdjustment::Kind kind, const juce::Identifier& parameter, int bank, const juce::var& value)
     {
         if (adjustments != nullptr)
-            adjustments->push_back ({ kind, parameter, bank, value });
+            adjustments->push_back ({kind, parameter, bank, value});
     }
 
     ControllerState& state;

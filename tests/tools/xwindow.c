@@ -74,7 +74,7 @@ static int launch (Display* display, Atom protocols, Atom deleteWindow, char** a
 
     while (numMaps == 0 || nowMicroseconds() < settleUntil)
     {
-        if (numMaps > 0 && ! XPending (display))
+        if (numMaps > 0 && !XPending (display))
         {
             usleep (1000);
             continue;
@@ -82,7 +82,7 @@ static int launch (Display* display, Atom protocols, Atom deleteWindow, char** a
 
         XEvent event;
         XNextEvent (display, &event);
-        if (event.type == MapNotify && ! event.xmap.override_redirect && numMaps < 64)
+        if (event.type == MapNotify && !event.xmap.override_redirect && numMaps < 64)
         {
             mapTimes[numMaps] = nowMicroseconds();
             maps[numMaps++] = event.xmap.window;
@@ -148,11 +148,20 @@ int main (int argc, char** argv)
     Atom deleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
     /* The atoms a window manager would have made; without them JUCE asks about atom 0 (whether a
      * window is minimised, for one) once a window is used. */
-    static const char* const windowManagerAtoms[] = {
-        "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-        "_NET_WM_STATE_FULLSCREEN", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-        "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS"
-    };
+    static const char* const windowManagerAtoms[] = {"WM_TAKE_FOCUS",
+                                                     "_NET_WM_PING",
+                                                     "WM_STATE",
+                                                     "WM_CHANGE_STATE",
+                                                     "_NET_WM_STATE",
+                                                     "_NET_WM_STATE_HIDDEN",
+                                                     "_NET_WM_STATE_FULLSCREEN",
+                                                     "_NET_WM_WINDOW_TYPE",
+                                                     "_NET_WM_WINDOW_TYPE_NORMAL",
+                                                     "_NET_WM_WINDOW_TYPE_COMBO",
+                                                     "_NET_WM_ALLOWED_ACTIONS",
+                                                     "_NET_FRAME_EXTENTS",
+                                                     "_NET_WORKAREA",
+                                                     "_MOTIF_WM_HINTS"};
     for (size_t i = 0; i < sizeof (windowManagerAtoms) / sizeof (windowManagerAtoms[0]); ++i)
         XInternAtom (display, windowManagerAtoms[i], False);
 
