@@ -12,7 +12,7 @@ build_dir="${VAXO_BUILD_DIR:-$root/build}"
 mode="${1:-editor}"
 
 packages=(
-    juce-modules-source cmake g++ make pkg-config ccache fonts-dejavu-core
+    juce-modules-source cmake ninja-build g++ make pkg-config ccache fonts-dejavu-core
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -55,12 +55,14 @@ fi
 
 # One build folder serves both commands. The editor's command leaves the tests as they are
 # configured (building only the editor costs nothing for them); the test command switches them on
-# once. Neither changes what JUCE is compiled with, so switching never rebuilds it.
+# once. Neither changes what JUCE is compiled with, so switching never rebuilds it. Ninja checks
+# an unchanged build in a fraction of the time make takes; a folder made earlier keeps its
+# generator.
 cache="$build_dir/CMakeCache.txt"
 if [ ! -f "$cache" ]; then
     testing=OFF
     [ "$mode" = test ] && testing=ON
-    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing" >/dev/null
+    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing" >/dev/null
 elif [ "$mode" = test ] && ! grep -q '^BUILD_TESTING:BOOL=ON$' "$cache"; then
     cmake -S "$root" -B "$build_dir" -DBUILD_TESTING=ON >/dev/null
 fi
