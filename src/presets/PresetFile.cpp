@@ -201,17 +201,6 @@ void startElement (void* parserContext, const xmlChar* localName, const xmlChar*
                            numDefaulted, attributes);
 }
 
-// A document type can name other files and define entities; an instruction is meant for some
-// other program. A preset has neither, and the parser stops at the first.
-void refuseDocumentType (void* parserContext, const xmlChar*, const xmlChar*, const xmlChar*)
-{
-    refuse (parserContext);
-}
-
-void refuseInstruction (void* parserContext, const xmlChar*, const xmlChar*) { refuse (parserContext); }
-
-void refuseEntityReference (void* parserContext, const xmlChar*) { refuse (parserContext); }
-
 // Errors are noted, never printed. A prefix that no declaration binds ("base64:value") is a
 // namespace error only: such a name is a plain name to a preset, as it always was. Whether the
 // error pointer is const differs between libxml2 versions, hence the template.
@@ -224,34 +213,9 @@ template <typename ErrorPointer> void noteError (void* parse, ErrorPointer error
     (error->code == XML_ERR_ATTRIBUTE_REDEFINED ? noted.nameGivenTwice : noted.malformed) = true;
 }
 
-// Sends this thread's libxml2 errors to one parse for as long as it lasts.
-class ErrorCapture
-{
-public:
-    explicit ErrorCapture (Parse& parse) { xmlSetStructuredErrorFunc (&parse, noteError); }
+using Document = std::unique_ptr<xmlDoc, decltype (&xmlFreeDoc)>;
 
-    ~ErrorCapture() { xmlSetStructuredErrorFunc (previousContext, previousHandler); }
-
-private:
-    xmlStructuredErrorFunc previousHandler = xmlStructuredError;
-    void* previousContext = xmlStructuredErrorContext;
-
-    JUCE_DECLARE_NON_COPYABLE (ErrorCapture)
-};
-
-struct ParserContextDeleter
-{
-    void operator() (xmlParserCtxtPtr context) const { xmlFreeParserCtxt (context); }
-};
-
-struct DocumentDeleter
-{
-    void operator() (xmlDocPtr document) const { xmlFreeDoc (document); }
-};
-
-using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
-
-// Parses the bytes into a libxml2 document: well-formed, strictly encoded, within the limits, and
+// Parses the bytes into a libxml2 document: strictly encoded, well-formed, within the limits, and
 // without document type, instructions or entity references. Refuses anything else.
 Document parseDocument (const juce::uint8* bytes, size_t numBytes)
 {
@@ -263,25 +227,30 @@ Document parseDocument (const juce::uint8* bytes, size_t numBytes)
     if (!hasNoNulOrHalfPair (bytes, numBytes, encoding))
         failParse();
 
-    const std::unique_ptr<xmlParserCtxt, ParserContextDeleter> context (xmlNewParserCtxt());
-
+    const std::unique_ptr<xmlParserCtxt, decltype (&xmlFreeParserCtxt)> context (xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (context == nullptr)
         failParse();
 
     Parse parse;
     context->_private = &parse;
     context->sax->startElementNs = startElement;
-    context->sax->internalSubset = refuseDocumentType;
-    context->sax->processingInstruction = refuseInstruction;
-    context->sax->reference = refuseEntityReference;
     xmlDictSetLimit (context->dict, maxNameBytes);
 
-    Document document;
-    {
-        const ErrorCapture capture (parse);
-        document.reset (xmlCtxtReadMemory (context.get(), reinterpret_cast<const char*> (bytes), (int) numBytes,
-                                           nullptr, encoding, parseOptions));
-    }
+    // A document type can name other files and define entities; an instruction is meant for some
+    // other program; an entity reference needs a document type. A preset has none of them.
+    context->sax->internalSubset = [] (void* parser, const xmlChar*, const xmlChar*, const xmlChar*)
+    { refuse (parser); };
+    context->sax->processingInstruction = [] (void* parser, const xmlChar*, const xmlChar*) { refuse (parser); };
+    context->sax->reference = [] (void* parser, const xmlChar*) { refuse (parser); };
+
+    // This thread's libxml2 errors go to this parse while it lasts.
+    const auto previousHandler = xmlStructuredError;
+    const auto previousContext = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc (&parse, noteError);
+    Document document (xmlCtxtReadMemory (context.get(), reinterpret_cast<const char*> (bytes), (int) numBytes, nullptr,
+                                          encoding, parseOptions),
+                       xmlFreeDoc);
+    xmlSetStructuredErrorFunc (previousContext, previousHandler);
 
     if (parse.refused || parse.malformed)
         failParse();
