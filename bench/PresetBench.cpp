@@ -121,25 +121,28 @@ juce::String denseReferences (int targetBytes)
                        juce::String::repeatedString ("&#9;", (targetBytes - 64) / 4) + "\"/>");
 }
 
-// As many parameter nodes as a preset may hold, each with a long value.
+// As many parameter nodes as a preset may hold once completed, each with a long value.
+constexpr int mostNodes = 860;
+
 juce::String manyNodes (int targetBytes)
 {
-    constexpr int nodes = 1000;
+    constexpr int nodes = mostNodes;
     const auto value = juce::String::repeatedString ("v", targetBytes / nodes - 40);
-    juce::String list;
+    juce::MemoryOutputStream list;
 
     for (int i = 0; i < nodes; ++i)
         list << "<A id=\"p" << i << "\" value=\"" << value << "\"/>";
 
-    return wrapInList (list);
+    return wrapInList (list.toString());
 }
 
-// As many attributes as a preset may hold, eight to a node, values full of references.
+// As many attributes as a preset may hold once completed, nine to a node, values full of
+// references.
 juce::String manyAttributes (int targetBytes)
 {
-    constexpr int nodes = 1000, perNode = 8;
+    constexpr int nodes = mostNodes, perNode = 9;
     const auto value = juce::String::repeatedString ("&lt;", (targetBytes / (nodes * perNode) - 8) / 4);
-    juce::String list;
+    juce::MemoryOutputStream list;
 
     for (int i = 0; i < nodes; ++i)
     {
@@ -149,7 +152,7 @@ juce::String manyAttributes (int targetBytes)
         list << "/>";
     }
 
-    return wrapInList (list);
+    return wrapInList (list.toString());
 }
 
 // Nodes nested as deep as the reader lets them, each holding a long value.
@@ -157,14 +160,15 @@ juce::String deepNesting (int targetBytes)
 {
     constexpr int depth = 250;
     const auto value = juce::String::repeatedString ("&#233;", (targetBytes / depth - 24) / 6);
-    juce::String text ("<vaxo>");
+    juce::MemoryOutputStream text;
+    text << "<vaxo>";
 
     for (int i = 0; i < depth; ++i)
         text << "<N value=\"" << value << "\">";
     for (int i = 0; i < depth; ++i)
         text << "</N>";
 
-    return text + "</vaxo>";
+    return text.toString() + "</vaxo>";
 }
 
 bool loads (const juce::File& file)
@@ -218,11 +222,29 @@ void loadWorstCase (benchmark::State& state, const char* name, const PresetMaker
 }
 } // namespace
 
-static void LoadFactoryPreset (benchmark::State& state)
+juce::File factoryPresetFile()
 {
     DefaultModel model;
     const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Factory.preset");
     savePresetToFile (model.state.tree, file);
+    return file;
+}
+
+// Reading alone: the file turned into a tree.
+static void ReadFactoryPreset (benchmark::State& state)
+{
+    const auto file = factoryPresetFile();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (presetFile::read (file));
+}
+BENCHMARK (ReadFactoryPreset)->Unit (benchmark::kMicrosecond)->Repetitions (repetitions)->ReportAggregatesOnly (true);
+
+// The whole path a preset takes to the model: read, type checked, completed, and whatever else
+// the loader does to accept it.
+static void LoadFactoryPreset (benchmark::State& state)
+{
+    const auto file = factoryPresetFile();
 
     for (auto _ : state)
         benchmark::DoNotOptimize (presetFile::load (file, ids::root));
@@ -239,12 +261,13 @@ BENCHMARK_CAPTURE (loadWorstCase, DeepNesting, "deep-nesting", deepNesting)->Uni
 static void RefuseOneTagWithHundredThousandAttributes (benchmark::State& state)
 {
     const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tag.preset");
-    juce::String text ("<vaxo");
+    juce::MemoryOutputStream text;
+    text << "<vaxo";
 
-    for (int i = 0; text.length() < presetFile::maxFileBytes - 16; ++i)
+    for (int i = 0; text.getDataSize() < (size_t) presetFile::maxFileBytes - 16; ++i)
         text << " a" << juce::String::toHexString (i) << "=\"\"";
 
-    file.replaceWithText (text + "/>", false, false, nullptr);
+    file.replaceWithText (text.toString() + "/>", false, false, nullptr);
 
     for (auto _ : state)
         if (loads (file))

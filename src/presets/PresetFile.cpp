@@ -269,10 +269,14 @@ Document parseDocument (const juce::uint8* bytes, size_t numBytes)
 juce::String textOf (const xmlChar* text) { return juce::String::fromUTF8 (reinterpret_cast<const char*> (text)); }
 
 // A name as the file writes it, prefix included.
-juce::String nameOf (const xmlNs* space, const xmlChar* localName)
+juce::Identifier nameOf (const xmlNs* space, const xmlChar* localName)
 {
-    const auto name = textOf (localName);
-    return space != nullptr && space->prefix != nullptr ? textOf (space->prefix) + ":" + name : name;
+    const auto* name = reinterpret_cast<const char*> (localName);
+
+    if (space == nullptr || space->prefix == nullptr)
+        return name;
+
+    return textOf (space->prefix) + ":" + name;
 }
 
 juce::String valueOf (const xmlAttr& attribute)
@@ -296,13 +300,13 @@ juce::String valueOf (const xmlAttr& attribute)
 // could not stand alone, or a form that is no such thing, stays text under the name as written. No
 // bytes at all are held as the empty text they stand for: JUCE compares empty binary data by handing
 // memcmp null pointers.
-std::pair<juce::String, juce::var> propertyFrom (const juce::String& name, const juce::String& value)
+std::pair<juce::Identifier, juce::var> propertyFrom (const juce::Identifier& name, const juce::String& value)
 {
     static const juce::String binaryPrefix ("base64:");
 
-    if (name.startsWith (binaryPrefix))
+    if (name.toString().startsWith (binaryPrefix))
     {
-        const auto dataName = name.substring (binaryPrefix.length());
+        const auto dataName = name.toString().substring (binaryPrefix.length());
         const auto dot = value.indexOfChar ('.');
         const auto size = value.substring (0, dot);
         const auto capacity = (value.length() - dot - 1) * 6 / 8 + 1;
@@ -312,7 +316,8 @@ std::pair<juce::String, juce::var> propertyFrom (const juce::String& name, const
         {
             juce::MemoryBlock data;
             data.fromBase64Encoding (value);
-            return {dataName, data.isEmpty() ? juce::var (juce::String()) : juce::var (std::move (data))};
+            return {juce::Identifier (dataName),
+                    data.isEmpty() ? juce::var (juce::String()) : juce::var (std::move (data))};
         }
     }
 
@@ -321,15 +326,14 @@ std::pair<juce::String, juce::var> propertyFrom (const juce::String& name, const
 
 // A name given twice ("id" twice, or "value" beside "base64:value") would be read with its first
 // value and saved with its last: the preset would change by being saved.
-void addProperty (juce::ValueTree& node, const juce::String& name, const juce::String& value)
+void addProperty (juce::ValueTree& node, const juce::Identifier& name, const juce::String& value)
 {
     const auto [propertyName, propertyValue] = propertyFrom (name, value);
-    const juce::Identifier identifier (propertyName);
 
-    if (node.hasProperty (identifier))
+    if (node.hasProperty (propertyName))
         failTree();
 
-    node.setProperty (identifier, propertyValue, nullptr);
+    node.setProperty (propertyName, propertyValue, nullptr);
 }
 
 // Each element becomes a node of the same name, its attributes (namespace declarations first) the
@@ -382,14 +386,18 @@ juce::ValueTree treeFrom (const xmlNode& root)
 
 // What the editor saves from a tree must load again. Completion adds nodes, and the writer's line
 // layout and character references can make the saved file larger than the one read, so the saved
-// form is read back under the same limits before the tree is taken.
+// form is parsed under the same limits before the tree is taken. (It makes the same tree: the
+// written names are those read.)
 void checkSavedFormLoads (const juce::ValueTree& tree)
 {
     const auto document = presetFile::toDocument (tree);
 
+    if (document.getSize() > (size_t) presetFile::maxFileBytes)
+        failTree();
+
     try
     {
-        presetFile::parse (document.getData(), document.getSize());
+        parseDocument (static_cast<const juce::uint8*> (document.getData()), document.getSize());
     }
     catch (const PresetException&)
     {

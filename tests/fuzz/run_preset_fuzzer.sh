@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the preset loader with libFuzzer for a bounded time and prints how many inputs it ran.
+# Fuzzes the preset reader with libFuzzer for a bounded time and prints how many inputs it ran.
 #
 #   bash tests/fuzz/run_preset_fuzzer.sh [SECONDS] [WORK_DIR]
 #
@@ -7,7 +7,9 @@
 # compiled: the three JUCE modules without a GUI it uses (core, events, data structures), the
 # defaults, the model and the preset file code. The corpus starts from the seeds in
 # tests/fuzz/seeds (a preset as the editor writes it, the same in UTF-16, entities, references)
-# and the preset test fixtures, and grows in WORK_DIR/corpus. Exit status 0 means no finding.
+# and the preset test fixtures, and grows in WORK_DIR/corpus. Inputs go up to the size limit of a
+# preset file, and one that takes longer than the time budget is a finding too. Exit status 0 means
+# no finding.
 set -euo pipefail
 
 seconds="${1:-300}"
@@ -26,4 +28,4 @@ fuzz_build preset_loader_fuzzer \
 cp "$here"/seeds/* "$work/corpus/"
 cp "$root/tests/fixtures/presets/"*.preset "$work/corpus/" 2>/dev/null || true
 
-fuzz_run preset_loader_fuzzer "$seconds" -max_len=70000 -dict="$here/preset.dict"
+fuzz_run preset_loader_fuzzer "$seconds" -max_len=1048576 -timeout=2 -dict="$here/preset.dict"
