@@ -28,4 +28,12 @@ fuzz_build preset_loader_fuzzer \
 cp "$here"/seeds/* "$work/corpus/"
 cp "$root/tests/fixtures/presets/"*.preset "$work/corpus/" 2>/dev/null || true
 
-fuzz_run preset_loader_fuzzer "$seconds" -max_len=1048576 -timeout=2 -dict="$here/preset.dict"
+# One input near the size limit, a value made of character references, so that the largest files
+# are explored from the start.
+{
+    printf '<vaxo><ALIST><A id="fader1_text" value="'
+    yes '&#233;' | tr -d '\n' | head -c 1040004
+    printf '"/></ALIST></vaxo>'
+} >"$work/corpus/near-size-limit.preset"
+
+fuzz_run preset_loader_fuzzer "$seconds" -max_len=1048576 -len_control=0 -timeout=2 -dict="$here/preset.dict"
