@@ -451,6 +451,14 @@ TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
          { EXPECT_EQ (f.getChildFile ("folder").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0); },
          {"in.xml", "folder"}},
 
+        {"a folder that does not exist",
+         [] (const juce::File&) {},
+         "new/",
+         1,
+         "vaxo-cli: will not write new/: it names a folder\n",
+         [] (const juce::File&, const Result&) {},
+         {"in.xml"}},
+
         {"the input itself",
          [] (const juce::File&) {},
          "in.xml",

@@ -188,10 +188,15 @@ namespace
     }
 
     // SysEx goes only where it destroys nothing the user keeps: never into a preset (whatever the
-    // name a link to it has) and never over the preset being read.
-    std::optional<juce::String> refusalToWrite (const juce::File& target, const std::optional<juce::File>& source)
+    // name a link to it has) and never over the preset being read. A name ending in a separator
+    // names a folder, even one that does not exist yet.
+    std::optional<juce::String> refusalToWrite (const juce::String& destination, const juce::File& target,
+                                                const std::optional<juce::File>& source)
     {
         const auto isPreset = [] (const juce::File& f) { return f.getFileName().endsWithIgnoreCase (presetExtension); };
+
+        if (destination.endsWithChar ('/') || destination.endsWithChar (juce::File::getSeparatorChar()))
+            return juce::String ("it names a folder");
 
         if (isPreset (target) || isPreset (atomicFile::resolveLinks (target)))
             return juce::String ("it is a preset file, and SysEx does not belong in one");
@@ -222,7 +227,7 @@ namespace
         {
             target = fileArgument (destination);
 
-            if (const auto refusal = refusalToWrite (*target, source))
+            if (const auto refusal = refusalToWrite (destination, *target, source))
             {
                 err << "vaxo-cli: will not write " << escaped (destination) << ": " << *refusal << "\n";
                 return failure;
