@@ -15,6 +15,10 @@ class MainComponent final : public juce::AudioAppComponent
 public:
     static constexpr int deviceCode = sysex::deviceCode;
 
+    // The smallest window in which every caption, value and button is still whole and readable.
+    static constexpr int minimumWidth = 800;
+    static constexpr int minimumHeight = 600;
+
     explicit MainComponent (MidiOutputs& midiOutputs = MidiOutputs::system());
     ~MainComponent() override;
 
