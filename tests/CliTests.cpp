@@ -27,6 +27,7 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <utility>
 
 extern char** environ;
 
@@ -49,7 +50,8 @@ enum class Output
     file,       // a file the test reads afterwards
     closed,     // as with ">&-"
     fullDevice, // /dev/full
-    brokenPipe  // a pipe whose reader has gone
+    brokenPipe, // a pipe whose reader has gone
+    pipe        // a pipe the test reads once the program has ended
 };
 
 struct Launch
@@ -84,8 +86,10 @@ Result runCli (const Launch& launch)
         posix_spawn_file_actions_addopen (&actions, 1, "/dev/full", O_WRONLY, 0);
         break;
     case Output::brokenPipe:
+    case Output::pipe:
         EXPECT_EQ (::pipe2 (pipeEnds, O_CLOEXEC), 0);
-        ::close (pipeEnds[0]);
+        if (launch.output == Output::brokenPipe)
+            ::close (std::exchange (pipeEnds[0], -1));
         posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 1);
         break;
     }
@@ -135,7 +139,18 @@ Result runCli (const Launch& launch)
     posix_spawn_file_actions_destroy (&actions);
     posix_spawnattr_destroy (&attributes);
 
-    outFile.getFile().loadFileAsData (result.out);
+    // What the program wrote fits in the pipe's buffer, so it did not have to wait for this.
+    if (pipeEnds[0] >= 0)
+    {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read (pipeEnds[0], buffer, sizeof (buffer))) > 0;)
+            result.out.append (buffer, (size_t) n);
+        ::close (pipeEnds[0]);
+    }
+    else
+    {
+        outFile.getFile().loadFileAsData (result.out);
+    }
     result.err = errFile.getFile().loadFileAsString();
     return result;
 }
@@ -549,6 +564,11 @@ TEST_F (CliTest, AFifoWithAReaderGetsTheMessagesAndStaysAFifo)
     EXPECT_EQ (result.status, 0) << result.err;
     EXPECT_EQ (received, factoryWireBytes());
     EXPECT_TRUE (S_ISFIFO (modeOf (fifo)));
+
+    // Standard output named as a file is the same pipe, written through, not replaced.
+    const auto viaName = runHere ({"syx", "--defaults", "-o", "/dev/stdout"}, Output::pipe);
+    EXPECT_EQ (viaName.status, 0) << viaName.err;
+    EXPECT_EQ (viaName.out, factoryWireBytes());
 
     // Without a reader nothing waits for one.
     const auto unread = runHere ({"syx", "--defaults", "-o", "port"});

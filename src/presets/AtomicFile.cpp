@@ -550,6 +550,7 @@ juce::Result write (const juce::File& target, const void* data, size_t numBytes)
 
     std::string path = target.getFullPathName().toStdString();
     struct stat info;
+    bool exists = false;
 
     // Asked through every link at once, so that links the system makes up (/dev/stdout leads to
     // a pipe that has no path) are judged by what they lead to.
@@ -563,6 +564,8 @@ juce::Result write (const juce::File& target, const void* data, size_t numBytes)
 
         if (!S_ISREG (info.st_mode))
             return juce::Result::fail (kindRefused);
+
+        exists = true;
     }
     else if (errno != ENOENT)
     {
@@ -571,6 +574,12 @@ juce::Result write (const juce::File& target, const void* data, size_t numBytes)
 
     if (auto result = followLinks (path); result.failed())
         return result;
+
+    // The links followed one by one must lead to the file the system found: a link the system
+    // makes up for an open file (/dev/stdout, /proc/self/fd/N) may name a path that is gone.
+    if (struct stat reached; exists && (::stat (path.c_str(), &reached) != 0 || reached.st_dev != info.st_dev ||
+                                        reached.st_ino != info.st_ino))
+        return juce::Result::fail (changedMeanwhile);
 
     return replace (path, data, numBytes);
 }
