@@ -5,9 +5,10 @@
 #
 # SECONDS defaults to 300; WORK_DIR to build-fuzz/ beside tests/. Only what the loader needs is
 # compiled: the three JUCE modules without a GUI it uses (core, events, data structures), the
-# defaults, the model and the preset file code. The corpus starts from the seeds in
-# tests/fuzz/seeds (a preset as the editor writes it, the same in UTF-16, entities, references)
-# and the preset test fixtures, and grows in WORK_DIR/corpus. Inputs go up to the size limit of a
+# defaults, the model, the preset file code and the file writer it saves through; libxml2 is
+# Debian's. The corpus starts from the seeds in tests/fuzz/seeds (a preset as the editor writes
+# it, the same in UTF-16, entities, references) and the preset test fixtures, and grows in
+# WORK_DIR/corpus. Inputs go up to the size limit of a
 # preset file, and one that takes longer than the time budget is a finding too. Exit status 0 means
 # no finding.
 set -euo pipefail
@@ -22,7 +23,7 @@ fuzz_build preset_loader_fuzzer \
     "$modules/juce_core/juce_core.cpp" "$modules/juce_events/juce_events.cpp" \
     "$modules/juce_data_structures/juce_data_structures.cpp" \
     "$root/src/model/Defaults.cpp" "$root/src/model/ControllerState.cpp" \
-    "$root/src/presets/PresetFile.cpp" "$root/src/presets/PresetException.cpp" \
+    "$root/src/presets/PresetFile.cpp" "$root/src/presets/PresetException.cpp" "$root/src/presets/AtomicFile.cpp" \
     "$here/PresetLoaderFuzzer.cpp"
 
 cp "$here"/seeds/* "$work/corpus/"
