@@ -9,9 +9,8 @@
 # the defaults, the model, the preset file code and the file writer it saves through; libxml2 is
 # Debian's. The corpus starts from the seeds in tests/fuzz/seeds (a preset as the editor writes
 # it, the same in UTF-16, entities, references) and the preset test fixtures, and grows in
-# WORK_DIR/corpus. Inputs go up to the size limit of a
-# preset file, and one that takes longer than the time budget is a finding too. Exit status 0 means
-# no finding.
+# WORK_DIR/corpus. Inputs go up to the size limit of a preset file, and one that takes longer than
+# the time budget is a finding too. Exit status 0 means no finding.
 set -euo pipefail
 
 seconds="${1:-300}"
