@@ -6,11 +6,11 @@
 //   faceplate.png       the faceplate at the size the editor gives it at 800 x 600, and twice that
 //   about.png           the About window over the main window, as it opens
 //   about-large.png     the About window for an owner of 1216 x 800 (its design size), on grey
-#include "support/Display.h"
 #include "app/MainComponent.h"
 #include "editor/AboutWindow.h"
 #include "editor/Faceplate.h"
 #include "editor/Vaxo.h"
+#include "support/Display.h"
 #include "ui/DefaultLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -70,7 +70,7 @@ int main (int argc, char** argv)
     {
         InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
         ~InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-        DefaultLookAndFeel lookAndFeel { findDefaultSansSerifFiles() };
+        DefaultLookAndFeel lookAndFeel;
     } installed;
 
     MainComponent main;
