@@ -57,7 +57,7 @@ static int ignoreErrors (Display* display, XErrorEvent* error)
     return 0;
 }
 
-static void sendDelete (Display* display, Window window, Atom protocols, Atom deleteWindow)
+static Status sendDelete (Display* display, Window window, Atom protocols, Atom deleteWindow)
 {
     XEvent event;
     memset (&event, 0, sizeof (event));
@@ -67,8 +67,9 @@ static void sendDelete (Display* display, Window window, Atom protocols, Atom de
     event.xclient.format = 32;
     event.xclient.data.l[0] = (long) deleteWindow;
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, &event);
+    const Status sent = XSendEvent (display, window, False, NoEventMask, &event);
     XFlush (display);
+    return sent;
 }
 
 /* The child's end wakes the event loop through this pipe, so that it is seen at once. */
@@ -195,7 +196,8 @@ static int launch (Display* display, Atom protocols, Atom deleteWindow, char** a
             {
                 if (shown[i].window == event.xunmap.window)
                 {
-                    shown[i] = shown[--numShown];
+                    memmove (&shown[i], &shown[i + 1], (size_t) (numShown - i - 1) * sizeof (shown[0]));
+                    --numShown;
                     lastChange = at;
                     if (debug)
                         fprintf (stderr, "%8lld us: unmapped 0x%lx\n", at - start, event.xunmap.window);
@@ -272,15 +274,7 @@ int main (int argc, char** argv)
     }
     else if (strcmp (argv[1], "close") == 0 && argc == 3)
     {
-        XEvent event;
-        memset (&event, 0, sizeof (event));
-        event.xclient.type = ClientMessage;
-        event.xclient.window = (Window) strtoul (argv[2], NULL, 0);
-        event.xclient.message_type = protocols;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) deleteWindow;
-        event.xclient.data.l[1] = CurrentTime;
-        status = XSendEvent (display, event.xclient.window, False, NoEventMask, &event) ? 0 : 1;
+        status = sendDelete (display, (Window) strtoul (argv[2], NULL, 0), protocols, deleteWindow) ? 0 : 1;
     }
     else if (strcmp (argv[1], "intern") != 0)
     {
