@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -281,9 +284,8 @@ TEST_F (PresetManagerTest, LinksInTheLibraryNeverListAFolderTwiceNorLeadOutOfItU
         SCOPED_TRACE (c.layout);
         clearUserPresetFolder();
 
-        LinkLayoutPaths paths{pathOf (userPresetFolder()), pathOf (juce::File::getSpecialLocation (
-                                                                juce::File::userHomeDirectory)),
-                              {}};
+        LinkLayoutPaths paths{
+            pathOf (userPresetFolder()), pathOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)), {}};
         paths.outside = paths.home / "Outside";
         RemovedAtEnd removed{{paths.library, paths.outside}};
 
@@ -387,6 +389,183 @@ TEST_F (PresetManagerTest, PresetsInFoldersWhoseNamesAreNotUtf8AreListedAndLoad)
         EXPECT_NO_THROW (manager.loadPreset (preset, model.state.tree));
         EXPECT_EQ (channelOf (model.state.tree), juce::var ("9"));
         EXPECT_EQ (manager.getPresetIndex (preset), i);
+    }
+}
+
+namespace
+{
+// Sets environment variables (nullptr unsets one) for a while and puts back what was there.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values)
+        {
+            const char* before = std::getenv (name);
+            saved.push_back ({name, before != nullptr, before != nullptr ? before : ""});
+
+            if (value == nullptr)
+                unsetenv (name);
+            else
+                setenv (name, value, 1);
+        }
+    }
+
+    ~ScopedEnvironment()
+    {
+        for (const auto& variable : saved)
+        {
+            if (variable.wasSet)
+                setenv (variable.name.c_str(), variable.value.c_str(), 1);
+            else
+                unsetenv (variable.name.c_str());
+        }
+    }
+
+private:
+    struct Saved
+    {
+        std::string name;
+        bool wasSet;
+        std::string value;
+    };
+
+    std::vector<Saved> saved;
+};
+
+// Runs in a fresh empty working folder for a while.
+struct ScopedWorkingFolder
+{
+    ScopedWorkingFolder() : previous (fs::current_path())
+    {
+        folder.createDirectory();
+        fs::current_path (pathOf (folder));
+    }
+
+    ~ScopedWorkingFolder()
+    {
+        fs::current_path (previous);
+        folder.deleteRecursively();
+    }
+
+    bool isEmpty() const { return fs::is_empty (pathOf (folder)); }
+
+    fs::path previous;
+    juce::File folder = juce::File::createTempFile ("working");
+};
+} // namespace
+
+TEST_F (PresetManagerTest, TheConfigurationFolderComesFromTheEnvironmentAlone)
+{
+    const auto home = pathOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)).string();
+    const auto xdg = home + "/xdg";
+    const auto oddHome = home + "/h\x80me"; // bytes that are not UTF-8 are kept as they are
+    const std::string none;
+    const auto presetsBelow = [] (const std::string& folder) { return folder + "/MorrowHale/vaxo/Library/Presets/"; };
+
+    // Another program's settings name another folder; reading them would show here.
+    const auto decoy = home + "/decoy";
+    fs::create_directories (decoy);
+    fs::create_directories (home + "/.config");
+    std::ofstream (home + "/.config/user-dirs.dirs") << "XDG_CONFIG_HOME=\"" << decoy << "\"\n";
+
+    const struct
+    {
+        const char* home;
+        const char* xdgConfigHome;
+        std::string presets;
+    } cases[] = {
+        {home.c_str(), nullptr, presetsBelow (home + "/.config")},
+        {home.c_str(), xdg.c_str(), presetsBelow (xdg)},
+        {home.c_str(), "", presetsBelow (home + "/.config")},
+        {home.c_str(), "relative/xdg", presetsBelow (home + "/.config")},
+        {"", xdg.c_str(), presetsBelow (xdg)},
+        {"relative/home", xdg.c_str(), presetsBelow (xdg)},
+        {oddHome.c_str(), nullptr, presetsBelow (oddHome + "/.config")},
+        {"", nullptr, none},
+        {"", "", none},
+        {"relative/home", nullptr, none},
+        {"relative/home", "relative/xdg", none},
+        {"~", nullptr, none},
+        {nullptr, nullptr, none},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("HOME=") + (c.home != nullptr ? c.home : "(unset)") +
+                      " XDG_CONFIG_HOME=" + (c.xdgConfigHome != nullptr ? c.xdgConfigHome : "(unset)"));
+        const ScopedEnvironment environment{{"HOME", c.home}, {"XDG_CONFIG_HOME", c.xdgConfigHome}};
+
+        EXPECT_EQ (getUserPresetFolderPath (productName).toStdString(), c.presets);
+        EXPECT_EQ (getUserConfigurationFolder() == juce::File(), c.presets.empty());
+    }
+}
+
+TEST_F (PresetManagerTest, WithoutAHomeThereIsNoLibraryAndItIsSaidOnce)
+{
+    const bool rootHadConfig = fs::exists ("/.config");
+
+    for (const auto* home : {"", "relative/home", static_cast<const char*> (nullptr)})
+    {
+        SCOPED_TRACE (home != nullptr ? std::string ("HOME=") + home : "HOME unset");
+        const ScopedWorkingFolder working;
+        const ScopedEnvironment environment{{"HOME", home}, {"XDG_CONFIG_HOME", nullptr}};
+
+        DefaultModel model;
+        const auto treeBefore = model.state.tree;
+        PresetManagerUI manager (productName);
+        RecordingListener listener (manager);
+        manager.loadInitPreset (model.state.tree);
+        testing_support::pumpMessages (20);
+
+        EXPECT_FALSE (manager.hasUserPresetFolder());
+        EXPECT_EQ (manager.getInitPresetFile(), juce::File());
+        EXPECT_EQ (manager.getProposedSaveFile(), juce::File());
+        EXPECT_EQ (openAlertTexts().joinIntoString ("|"),
+                   "Error while Finding the Preset Library. There is no preset library, because HOME does not name "
+                   "a folder (it is unset, empty or not an absolute path). The factory configuration is used, and "
+                   "presets can only be saved to a file chosen in the save dialog.");
+        EXPECT_EQ (listener.events.joinIntoString ("|"), "list 0");
+        EXPECT_EQ (describe (listener.lastMenu), "[User Presets: ]");
+        EXPECT_EQ (model.state.tree, treeBefore);
+
+        EXPECT_TRUE (working.isEmpty());
+        EXPECT_EQ (fs::exists ("/.config"), rootHadConfig);
+        dismissAlerts();
+    }
+}
+
+TEST_F (PresetManagerTest, AStartUpFileThatIsNoRegularFileIsNeitherReadNorReplaced)
+{
+    const auto init = pathOf (userPresetFolder()) / "Init.preset";
+    const auto library = pathOf (userPresetFolder());
+
+    const struct
+    {
+        const char* kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { makeFifo (init); }},
+        {"a link to a character device", [&] { fs::create_symlink ("/dev/zero", init); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        clearUserPresetFolder();
+        fs::create_directories (library);
+        c.make();
+        makeFifo (library / "Other.preset");
+
+        DefaultModel model;
+        PresetManagerUI manager (productName);
+        RecordingListener listener (manager);
+        manager.loadInitPreset (model.state.tree);
+
+        EXPECT_EQ (listener.events.joinIntoString ("|"), "list 0|changed Init 0");
+        EXPECT_FALSE (fs::is_regular_file (init));
+        EXPECT_THROW (manager.loadPreset (manager.getCurrentPreset(), model.state.tree), PresetException);
     }
 }
 
