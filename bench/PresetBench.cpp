@@ -295,6 +295,21 @@ BENCHMARK (ListLibraryIntoUserPresetsMenu)
     ->Repetitions (repetitions)
     ->ReportAggregatesOnly (true);
 
+// The walk alone, without the records, the menu and its copies.
+static void WalkLibraryFolders (benchmark::State& state)
+{
+    setenv ("XDG_CONFIG_HOME", libraryConfigFolder().getFullPathName().toRawUTF8(), 1);
+    const juce::File folder (getUserPresetFolderPath ("vaxo"));
+    int found = 0;
+
+    for (auto _ : state)
+        found = findPresetFilesBelow (folder).size();
+
+    state.counters["presets"] = found;
+    unsetenv ("XDG_CONFIG_HOME");
+}
+BENCHMARK (WalkLibraryFolders)->Unit (benchmark::kMillisecond)->Repetitions (repetitions)->ReportAggregatesOnly (true);
+
 static void LoadDefaultPresetIntoRunningModel (benchmark::State& state)
 {
     DefaultModel model;
