@@ -33,7 +33,7 @@ cp "$root/tests/fixtures/presets/"*.preset "$work/corpus/" 2>/dev/null || true
 # are explored from the start.
 {
     printf '<vaxo><ALIST><A id="fader1_text" value="'
-    yes '&#233;' | tr -d '\n' | head -c 1040004
+    printf '&#233;%.0s' $(seq 1 173334)
     printf '"/></ALIST></vaxo>'
 } >"$work/corpus/near-size-limit.preset"
 
