@@ -151,12 +151,12 @@ TEST_F (PresetFile, DefaultTreeComesBackWithTheSameShapeAndEveryValueAsText)
 
     const auto text = file.loadFileAsString();
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_TRUE (text.contains ("<A id=\"fader1_cc\" value=\"16\"/>"));
 
     // The loader's own idea of the saved form is what is saved.
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
     EXPECT_EQ (bytes, presetFile::toDocument (model.state.tree));
-    EXPECT_TRUE (text.contains ("<A id=\"fader1_cc\" value=\"16\"/>"));
 
     const auto read = presetFile::read (file);
     ASSERT_EQ (read.getType(), ids::root);

@@ -8,8 +8,12 @@
 # defaults, the model, the preset file code and the file writer it saves through; libxml2 is
 # Debian's. The corpus starts from the seeds in tests/fuzz/seeds (a preset as the editor writes
 # it, the same in UTF-16, entities, references) and the preset test fixtures, and grows in
-# WORK_DIR/corpus. Inputs go up to the size limit of a preset file, and one that takes longer than
-# the time budget is a finding too. Exit status 0 means no finding.
+# WORK_DIR/corpus. Inputs go up to the size limit of a preset file. Exit status 0 means no finding.
+#
+# The time budget finds slow inputs: the sanitized, instrumented program takes a few seconds for a
+# file near the size limit that the release build loads in tens of milliseconds, so an input over
+# the budget is slower than it should be by orders of magnitude. The slowest inputs seen are kept
+# as WORK_DIR/slow-unit-* to be timed with the release build (vaxo-cli syx FILE -o OUT).
 set -euo pipefail
 
 seconds="${1:-300}"
@@ -32,8 +36,8 @@ cp "$root/tests/fixtures/presets/"*.preset "$work/corpus/" 2>/dev/null || true
 # are explored from the start.
 {
     printf '<vaxo><ALIST><A id="fader1_text" value="'
-    yes '&#233;' | tr -d '\n' | head -c 1040004
+    printf '&#233;%.0s' $(seq 1 173334)
     printf '"/></ALIST></vaxo>'
 } >"$work/corpus/near-size-limit.preset"
 
-fuzz_run preset_loader_fuzzer "$seconds" -max_len=1048576 -len_control=0 -timeout=2 -dict="$here/preset.dict"
+fuzz_run preset_loader_fuzzer "$seconds" -max_len=1048576 -len_control=0 -timeout=25 -report_slow_units=2 -dict="$here/preset.dict"
