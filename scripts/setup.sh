@@ -12,7 +12,8 @@ build_dir="${VAXO_BUILD_DIR:-$root/build}"
 mode="${1:-editor}"
 
 packages=(
-    juce-modules-source cmake ninja-build g++ make pkg-config ccache fonts-dejavu-core
+    juce-modules-source cmake ninja-build g++ make pkg-config ccache
+    libxml2-dev fonts-dejavu-core python3-fonttools
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev

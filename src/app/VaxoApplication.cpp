@@ -8,6 +8,9 @@ namespace
 // Made in initialise and released in shutdown, once the window and everything drawn with it are
 // gone: a look-and-feel must outlive every component that uses it.
 std::unique_ptr<DefaultLookAndFeel> defaultLookAndFeel;
+
+// Larger than any screen; the window only needs a lower limit.
+constexpr int maximumWindowSize = 16384;
 } // namespace
 
 vaxoApplication::~vaxoApplication() { mainWindow.reset(); }
@@ -20,9 +23,7 @@ bool vaxoApplication::moreThanOneInstanceAllowed() { return true; }
 
 void vaxoApplication::initialise (const juce::String&)
 {
-    const auto sansSerifFiles = findDefaultSansSerifFiles();
-    narrowTypefaceSearchTo (sansSerifFiles);
-    defaultLookAndFeel = std::make_unique<DefaultLookAndFeel> (sansSerifFiles);
+    defaultLookAndFeel = std::make_unique<DefaultLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
@@ -48,6 +49,7 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name)
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent(), true);
     setResizable (true, true);
+    setResizeLimits (MainComponent::minimumWidth, MainComponent::minimumHeight, maximumWindowSize, maximumWindowSize);
     centreWithSize (getWidth(), getHeight());
 
     // On the desktop only now that everything shaping the native window is set: JUCE rebuilds a

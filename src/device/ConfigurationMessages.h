@@ -32,8 +32,16 @@ struct EncodingAdjustment
 std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state,
                                                         std::vector<EncodingAdjustment>* adjustments = nullptr);
 
+// The display-message bytes of the two brightness values, as the encoder computes them.
+juce::uint8 screenBrightnessByte (double percent);
+juce::uint8 ledBrightnessByte (double percent);
+
 namespace sysex
 {
+// The device code whose three low bytes open the first configuration message; the editor and
+// vaxo-cli both send it.
+inline constexpr int deviceCode = 0x010100;
+
 inline constexpr size_t controlsSize = 101;
 inline constexpr size_t textsSize = 80;
 inline constexpr size_t displaySize = 3;

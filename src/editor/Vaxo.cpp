@@ -3,6 +3,8 @@
 #include "device/Upload.h"
 #include "model/Identifiers.h"
 
+#include <cmath>
+
 namespace
 {
 const juce::Colour foreground{0xfff2f2f7};
@@ -34,6 +36,8 @@ constexpr int valuesPerMsb = 128;
 constexpr int rangePopupHoverMilliseconds = 2000;
 
 constexpr float minMaxLabelPointHeight = 10.0f;
+constexpr float smallestCaptionPointHeight = 6.0f;
+constexpr int captionGap = 4;
 constexpr float controlLabelPointHeight = 15.0f;
 constexpr float sectionLabelPointHeight = 13.0f;
 
@@ -46,6 +50,7 @@ const std::array<const char*, 8> controlNames{"F1", "F2", "F3", "F4", "B1", "B2"
 
 // Layout, as fractions of the editor's width (x, w) and height (y, h).
 constexpr float topBarHeight = 0.05f;
+constexpr float topBarMaxHeight = topBarHeight * 3.0f / 4.0f; // as a fraction of the width
 constexpr float faceplateAreaTop = 0.1f;
 constexpr float faceplateHeightFraction = 0.625f;
 // The faceplate drawing's width over its height, so that the minimum box keeps its proportions.
@@ -67,7 +72,10 @@ const juce::Rectangle<float> ledBrightnessArea{0.69f, 0.29f, 0.26f, 0.07f};
 const juce::Rectangle<float> resolutionLabelArea{0.045f, 0.25f, 0.25f, 0.04f};
 const juce::Rectangle<float> defaultViewLabelArea{0.045f, 0.31f, 0.25f, 0.04f};
 
-// Columns 0 and 1 lie left of the faceplate, 2 and 3 right of it.
+// Columns 0 and 1 lie left of the faceplate, 2 and 3 right of it; the faceplate is never wider
+// than the gap between them, less a margin on each side.
+constexpr float faceplateGapWidth = 0.38f;
+
 const std::array<float, 4> columnLeft{0.05f, 0.2f, 0.7f, 0.85f};
 constexpr float columnWidth = 0.1f;
 constexpr float captionHeight = 0.0375f;
@@ -88,6 +96,29 @@ juce::Slider makeRangeSlider() { return juce::Slider (juce::Slider::TwoValueVert
 
 // A parameter that has no value to show: undefined, or void when even its bank's list was missing.
 bool isMissing (const juce::var& value) { return value.isUndefined() || value.isVoid(); }
+
+// What a control shows of a stored number: the number, within the control's range. A value that is
+// no number at all (NaN) shows where 0 would, as the upload reads it. The stored value stays as it is.
+double shownNumber (const juce::var& stored, double minimum, double maximum)
+{
+    const auto number = (double) stored;
+    return juce::jlimit (minimum, maximum, std::isnan (number) ? 0.0 : number);
+}
+
+double shownNumber (const juce::var& stored, const juce::Slider& slider)
+{
+    return shownNumber (stored, slider.getMinimum(), slider.getMaximum());
+}
+
+// The unit shows five characters of a name, and a multi-line, word-wrapped field lays out all
+// it holds on every change: a long word without spaces there takes many seconds. A field shows this much
+// of a stored text at most; the stored text stays whole.
+constexpr size_t maxShownTextLength = 256;
+
+juce::String shownText (const juce::var& stored)
+{
+    return juce::String (stored.toString().getCharPointer(), maxShownTextLength);
+}
 
 void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedEdges, const juce::String& name,
                         const juce::String& text)
@@ -118,6 +149,45 @@ void dressBrightnessSlider (juce::Slider& slider, int step, const juce::String& 
     slider.setRange (brightnessMin, brightnessMax, step);
     slider.setTextValueSuffix (suffix);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, brightnessTextBoxWidth, brightnessTextBoxHeight);
+}
+
+// Text typed into a number box that holds no number leaves the value as it is: JUCE would read it
+// as 0 and write that into the model.
+void keepValueOnTextThatIsNoNumber (juce::Slider& slider)
+{
+    slider.valueFromTextFunction = [&slider] (const juce::String& text)
+    {
+        auto trimmed = text.trim();
+        while (trimmed.startsWithChar ('+'))
+            trimmed = trimmed.substring (1).trimStart();
+
+        const auto number = trimmed.initialSectionContainingOnly ("0123456789.,-");
+        return number.containsAnyOf ("0123456789") ? number.getDoubleValue() : slider.getValue();
+    };
+}
+
+// The largest point height, up to the design size, at which the label's text fits its width.
+float fittingPointHeight (const juce::Label& label, float designPointHeight)
+{
+    const auto available = (float) (label.getWidth() - label.getBorderSize().getLeftAndRight());
+    auto font = label.getFont().withPointHeight (designPointHeight);
+
+    while (font.getStringWidthFloat (label.getText()) > available &&
+           font.getHeightInPoints() > smallestCaptionPointHeight)
+        font = font.withPointHeight (font.getHeightInPoints() - 0.5f);
+
+    return font.getHeightInPoints();
+}
+
+// A name is saved in a preset, and XML 1.0 has no way to hold control characters other than tab
+// and line breaks: a pasted one would make the saved file one that no XML reader accepts.
+juce::String withoutCharactersXmlForbids (const juce::String& text)
+{
+    juce::String kept;
+    for (auto c : text)
+        if (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff))
+            kept += c;
+    return kept;
 }
 
 // Cuts equal buttons from the left of a strip; whatever the buttons leave of it stays empty.
@@ -229,8 +299,10 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         slider.setColour (juce::Slider::thumbColourId, foreground);
         slider.setRange (0, range7BitMax, 1);
         slider.setPopupDisplayEnabled (true, true, this, rangePopupHoverMilliseconds);
-        slider.setMaxValue (range7BitMax, juce::sendNotificationAsync, false);
-        slider.setMinValue (0, juce::sendNotificationAsync, false);
+        // Quietly: a change message posted now would arrive after the start-up preset was loaded
+        // and write this construction range over the fader's stored one.
+        slider.setMaxValue (range7BitMax, juce::dontSendNotification, false);
+        slider.setMinValue (0, juce::dontSendNotification, false);
         slider.addListener (this);
         addAndMakeVisible (slider);
     }
@@ -278,8 +350,18 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     viewButtons[1].addListener (this);
     addAndMakeVisible (viewButtons[1]);
 
+    for (auto* slider : {&midiChannelSlider, &screenBrightnessSlider, &ledBrightnessSlider})
+        keepValueOnTextThatIsNoNumber (*slider);
+    for (auto& slider : ccSliders)
+        keepValueOnTextThatIsNoNumber (slider);
+
     state->tree.addListener (this);
     defaultState = state->tree.createCopy();
+
+    // The controls show the model from the start: should the start-up preset fail to load, the
+    // model keeps the factory configuration and no notification would ever bring it to screen.
+    refreshControls (*state, ids::globalBank);
+    refreshControls (*state, selectedBank);
 
     // Every press anywhere inside the editor, the top bar included, reaches mouseDown after the
     // pressed child has handled it, so that each gesture starts its own undo step.
@@ -306,12 +388,18 @@ void Vaxo::resized()
     box.alignContent = juce::FlexBox::AlignContent::center;
     box.alignItems = juce::FlexBox::AlignItems::stretch;
     box.justifyContent = juce::FlexBox::JustifyContent::center;
-    box.items.add (juce::FlexItem (faceplate)
-                       .withMinWidth (height * faceplateAspect * faceplateHeightFraction)
-                       .withMinHeight (height * faceplateHeightFraction));
+    // In a tall window the faceplate's share of the height would make it wider than the gap
+    // between the inner columns; it then takes the gap's width instead.
+    const auto faceplateHeight =
+        juce::jmin (height * faceplateHeightFraction, (float) getWidth() * faceplateGapWidth / faceplateAspect);
+    box.items.add (
+        juce::FlexItem (faceplate).withMinWidth (faceplateHeight * faceplateAspect).withMinHeight (faceplateHeight));
     box.performLayout (getLocalBounds().toFloat().removeFromBottom (height * (1.0f - faceplateAreaTop)));
 
-    topBar.setBoundsRelative (0.0f, 0.0f, 1.0f, topBarHeight);
+    // A tall window does not make the top bar taller than a 4:3 one would: its buttons' texts
+    // grow with its height and would no longer fit their widths.
+    topBar.setBounds (0, 0, getWidth(),
+                      juce::roundToInt (juce::jmin (height * topBarHeight, (float) getWidth() * topBarMaxHeight)));
 
     layOutStrip (bankButtons, bankStrip);
     bankLabel.setBoundsRelative (bankLabelArea);
@@ -326,6 +414,18 @@ void Vaxo::resized()
     layOutStrip (resolutionButtons, resolutionStrip);
     defaultViewLabel.setBoundsRelative (defaultViewLabelArea);
     layOutStrip (viewButtons, viewStrip);
+
+    // A caption ends where its buttons begin; its text shrinks to fit rather than run under them,
+    // and the two captions of the column keep one size.
+    auto captionPointHeight = sectionLabelPointHeight;
+    for (auto [label, buttons] :
+         {std::pair{&resolutionLabel, &resolutionButtons[0]}, std::pair{&defaultViewLabel, &viewButtons[0]}})
+    {
+        label->setBounds (label->getBounds().withRight (buttons->getX() - captionGap));
+        captionPointHeight = juce::jmin (captionPointHeight, fittingPointHeight (*label, sectionLabelPointHeight));
+    }
+    for (auto* label : {&resolutionLabel, &defaultViewLabel})
+        label->setFont (label->getFont().withPointHeight (captionPointHeight));
 
     for (size_t column = 0; column < columnLeft.size(); ++column)
     {
@@ -404,7 +504,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
     if (bankIndex == ids::globalBank)
     {
         if (const auto channel = source.getParameter (ids::channel_select, ids::globalBank); !isMissing (channel))
-            midiChannelSlider.setValue ((double) channel, juce::dontSendNotification);
+            midiChannelSlider.setValue (shownNumber (channel, midiChannelSlider), juce::dontSendNotification);
 
         if (!isMissing (resolution))
         {
@@ -419,10 +519,10 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
         }
 
         if (const auto screen = source.getParameter (ids::screen_brightness, ids::globalBank); !isMissing (screen))
-            screenBrightnessSlider.setValue ((double) screen, juce::dontSendNotification);
+            screenBrightnessSlider.setValue (shownNumber (screen, screenBrightnessSlider), juce::dontSendNotification);
 
         if (const auto led = source.getParameter (ids::led_brightness, ids::globalBank); !isMissing (led))
-            ledBrightnessSlider.setValue ((double) led, juce::dontSendNotification);
+            ledBrightnessSlider.setValue (shownNumber (led, ledBrightnessSlider), juce::dontSendNotification);
 
         return;
     }
@@ -431,7 +531,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
 
     for (size_t n = 0; n < ids::buttonCc.size(); ++n)
         if (const auto number = source.getParameter (ids::buttonCc[n], bankIndex); !isMissing (number))
-            ccSliders[n + 4].setValue ((double) number, juce::dontSendNotification);
+            ccSliders[n + 4].setValue (shownNumber (number, ccSliders[n + 4]), juce::dontSendNotification);
 
     for (size_t k = 0; k < rangeSliders.size(); ++k)
         refreshRangeSlider (rangeSliders[k], is14Bit, ids::maxMsb[k], ids::minMsb[k], ids::maxLsb[k], ids::minLsb[k],
@@ -439,7 +539,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
 
     for (size_t i = 0; i < ids::textIds.size(); ++i)
         if (const auto text = source.getParameter (ids::textIds[i], bankIndex); !isMissing (text))
-            textEditors[i].setText (text.toString(), false);
+            textEditors[i].setText (shownText (text), false);
 }
 
 void Vaxo::applyResolution (bool is14Bit, int bankIndex)
@@ -464,7 +564,7 @@ void Vaxo::applyResolution (bool is14Bit, int bankIndex)
             if (isMissing (controller))
                 continue;
 
-            setCcPairSuffix (slider, (int) controller);
+            setCcPairSuffix (slider, (int) shownNumber (controller, 0, range7BitMax));
         }
         else
         {
@@ -474,7 +574,7 @@ void Vaxo::applyResolution (bool is14Bit, int bankIndex)
                 continue;
         }
 
-        slider.setValue ((double) controller, juce::dontSendNotification);
+        slider.setValue (shownNumber (controller, slider), juce::dontSendNotification);
     }
 }
 
@@ -487,10 +587,9 @@ void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::I
     if (is14Bit)
     {
         // An undefined part counts as 0, so a half-written range still shows.
-        const auto maxHigh = (int) state->getParameter (maxMsb, bankIndex);
-        const auto minHigh = (int) state->getParameter (minMsb, bankIndex);
-        const auto maxLow = (int) state->getParameter (maxLsb, bankIndex);
-        const auto minLow = (int) state->getParameter (minLsb, bankIndex);
+        const auto part = [this, bankIndex] (const juce::Identifier& parameter)
+        { return (int) shownNumber (state->getParameter (parameter, bankIndex), 0, range7BitMax); };
+        const auto maxHigh = part (maxMsb), minHigh = part (minMsb), maxLow = part (maxLsb), minLow = part (minLsb);
         max = maxHigh * valuesPerMsb + maxLow;
         min = minHigh * valuesPerMsb + minLow;
     }
@@ -504,7 +603,7 @@ void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::I
         return;
 
     // A stored minimum above the maximum is shown the right way round and left as stored.
-    const auto a = (double) min, b = (double) max;
+    const auto a = shownNumber (min, slider), b = shownNumber (max, slider);
     slider.setMinAndMaxValues (juce::jmin (a, b), juce::jmax (a, b), juce::dontSendNotification);
 }
 
@@ -616,8 +715,17 @@ void Vaxo::textEditorFocusLost (juce::TextEditor& editor)
     const auto bank = selectedBank;
 
     for (size_t i = 0; i < textEditors.size(); ++i)
-        if (&editor == &textEditors[i])
-            state->setParameter (ids::textIds[i], editor.getText(), bank);
+    {
+        if (&editor != &textEditors[i])
+            continue;
+
+        // A text cut for showing is kept whole unless the user changed what the field shows.
+        const auto stored = state->getParameter (ids::textIds[i], bank);
+        const auto shown = shownText (stored);
+
+        if (editor.getText() != shown || shown == stored.toString())
+            state->setParameter (ids::textIds[i], withoutCharactersXmlForbids (editor.getText()), bank);
+    }
 }
 
 //==============================================================================

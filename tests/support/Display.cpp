@@ -9,9 +9,9 @@ namespace testing_support
 {
 namespace
 {
-bool displayIsReady = false;
+    bool displayIsReady = false;
 
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
+    int ignoreXError (Display*, XErrorEvent*) { return 0; }
 } // namespace
 
 bool displayAvailable() { return displayIsReady; }

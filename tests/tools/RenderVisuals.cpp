@@ -24,7 +24,8 @@ namespace
 constexpr int mainWidth = 800, mainHeight = 600;
 
 // Larger, wider, taller and smaller than the start size.
-constexpr std::pair<int, int> resizedMainSizes[]{{1200, 900}, {1280, 600}, {700, 900}, {640, 480}};
+constexpr std::pair<int, int> resizedMainSizes[]{
+    {1200, 900}, {1280, 600}, {800, 1000}, {1600, 1200}, {MainComponent::minimumWidth, MainComponent::minimumHeight}};
 
 // The faceplate's share of an 800 x 600 editor: its minimum size in the editor's layout.
 constexpr int faceplateWidth = 229, faceplateHeight = 375;
@@ -71,7 +72,7 @@ int main (int argc, char** argv)
     {
         InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
         ~InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-        DefaultLookAndFeel lookAndFeel{findDefaultSansSerifFiles()};
+        DefaultLookAndFeel lookAndFeel;
     } installed;
 
     MainComponent main;
