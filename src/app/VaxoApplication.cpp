@@ -13,25 +13,13 @@ std::unique_ptr<DefaultLookAndFeel> defaultLookAndFeel;
 constexpr int maximumWindowSize = 16384;
 } // namespace
 
-vaxoApplication::~vaxoApplication()
-{
-    mainWindow.reset();
-}
+vaxoApplication::~vaxoApplication() { mainWindow.reset(); }
 
-const juce::String vaxoApplication::getApplicationName()
-{
-    return "vaxo";
-}
+const juce::String vaxoApplication::getApplicationName() { return "vaxo"; }
 
-const juce::String vaxoApplication::getApplicationVersion()
-{
-    return JUCE_APPLICATION_VERSION_STRING;
-}
+const juce::String vaxoApplication::getApplicationVersion() { return JUCE_APPLICATION_VERSION_STRING; }
 
-bool vaxoApplication::moreThanOneInstanceAllowed()
-{
-    return true;
-}
+bool vaxoApplication::moreThanOneInstanceAllowed() { return true; }
 
 void vaxoApplication::initialise (const juce::String&)
 {
@@ -54,14 +42,23 @@ void vaxoApplication::anotherInstanceStarted (const juce::String&) {}
 
 void vaxoApplication::systemRequestedQuit()
 {
-    quit();
+    // Unsaved changes are not lost without a question; the answer comes asynchronously.
+    auto* content = mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr;
+
+    if (content == nullptr)
+    {
+        quit();
+        return;
+    }
+
+    content->askBeforeClosing ([] { juce::JUCEApplication::quit(); });
 }
 
 vaxoApplication::MainWindow::MainWindow (const juce::String& name)
-    : DocumentWindow (name,
-                      juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
-                          juce::ResizableWindow::backgroundColourId),
-                      DocumentWindow::allButtons, false)
+    : DocumentWindow (
+          name,
+          juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+          DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent(), true);
@@ -76,7 +73,4 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name)
     setVisible (true);
 }
 
-void vaxoApplication::MainWindow::closeButtonPressed()
-{
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
-}
+void vaxoApplication::MainWindow::closeButtonPressed() { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
 #include <vector>
@@ -32,12 +32,24 @@ struct EncodingAdjustment
 std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state,
                                                         std::vector<EncodingAdjustment>* adjustments = nullptr);
 
+// The same from a settings tree, which is only read: nothing is created in it, no lock is taken.
+std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, const juce::ValueTree& configuration,
+                                                        std::vector<EncodingAdjustment>* adjustments = nullptr);
+
+// The three messages as they go over the wire and into a .syx file: each framed 0xF0 ... 0xF7,
+// one after the other.
+juce::MemoryBlock frameConfigurationMessages (const std::array<SysExPayload, 3>& payloads);
+
 // The display-message bytes of the two brightness values, as the encoder computes them.
 juce::uint8 screenBrightnessByte (double percent);
 juce::uint8 ledBrightnessByte (double percent);
 
 namespace sysex
 {
+// The device code whose three low bytes open the first configuration message; the editor and
+// vaxo-cli both send it.
+inline constexpr int deviceCode = 0x010100;
+
 inline constexpr size_t controlsSize = 101;
 inline constexpr size_t textsSize = 80;
 inline constexpr size_t displaySize = 3;
