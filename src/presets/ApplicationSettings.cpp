@@ -1,6 +1,6 @@
 #include "ApplicationSettings.h"
 
-#include "LibraryFileWriter.h"
+#include "AtomicFile.h"
 #include "PresetFolders.h"
 
 namespace
@@ -184,7 +184,7 @@ void ApplicationSettings::write()
         // The folder may have been removed since the start; a failure leaves the old file, and the
         // settings stay in memory for the next write.
         target.getParentDirectory().createDirectory();
-        return writeLibraryFile (target, utf8.getAddress(), utf8.sizeInBytes() - 1).wasOk();
+        return atomicFile::write (target, utf8.getAddress(), utf8.sizeInBytes() - 1).wasOk();
     };
 
     if (writer == nullptr)
@@ -211,5 +211,5 @@ bool ApplicationSettings::flush()
     const auto document = createDocument();
     const auto utf8 = document.toUTF8();
     file.getParentDirectory().createDirectory();
-    return writeLibraryFile (file, utf8.getAddress(), utf8.sizeInBytes() - 1).wasOk();
+    return atomicFile::write (file, utf8.getAddress(), utf8.sizeInBytes() - 1).wasOk();
 }

@@ -1,5 +1,7 @@
 #include "PresetFile.h"
 
+#include "AtomicFile.h"
+
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 
@@ -361,35 +363,14 @@ std::optional<juce::MemoryBlock> presetFile::readRegularFile (const juce::File& 
 bool savePresetToFile (juce::ValueTree tree, juce::File file)
 {
     const auto xml = tree.createCopy().createXml();
-    const auto folder = file.getParentDirectory();
 
-    if (xml == nullptr || !folder.isDirectory())
+    if (xml == nullptr)
         return false;
 
     juce::MemoryOutputStream document;
     xml->writeTo (document);
 
-    // The content goes to a hidden file beside the target whose extension no listing shows, and
-    // replaces the target in one rename only once it is complete on disk. JUCE's own file writer
-    // would take a short write (a full disk) for success and move a cut-off preset into place.
-    const juce::TemporaryFile temporary (file,
-                                         folder.getNonexistentChildFile ("." + file.getFileName(), ".part", false));
-    {
-        // With the smallest buffer every write goes straight to the file and reports its length.
-        constexpr size_t unbuffered = 16;
-        juce::FileOutputStream out (temporary.getFile(), unbuffered);
-
-        if (!out.openedOk() || !out.write (document.getData(), document.getDataSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.getFile().getSize() == (juce::int64) document.getDataSize() &&
-           temporary.overwriteTargetFileWithTemporary();
+    return atomicFile::write (file, document.getData(), document.getDataSize()).wasOk();
 }
 
 namespace presetFile

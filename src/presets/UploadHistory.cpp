@@ -1,6 +1,6 @@
 #include "UploadHistory.h"
 
-#include "LibraryFileWriter.h"
+#include "AtomicFile.h"
 #include "PresetFile.h"
 
 namespace
@@ -117,7 +117,7 @@ juce::Result UploadHistory::keep (const juce::MemoryBlock& bytes, juce::Time tim
     for (int shift = 1; file.exists() && shift < 1000; ++shift)
         file = folder.getChildFile (fileNameFor (time + juce::RelativeTime::milliseconds (shift), presetName));
 
-    if (const auto written = writeLibraryFile (file, bytes.getData(), bytes.getSize()); written.failed())
+    if (const auto written = atomicFile::write (file, bytes.getData(), bytes.getSize()); written.failed())
         return juce::Result::fail ("cannot write " + file.getFullPathName() + ": " + written.getErrorMessage());
 
     const auto files = listOwnFiles();
