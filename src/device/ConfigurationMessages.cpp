@@ -205,7 +205,6 @@ std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, const ju
 juce::MemoryBlock frameConfigurationMessages (const std::array<SysExPayload, 3>& payloads)
 {
     juce::MemoryBlock bytes;
-    bytes.ensureSize (sysex::controlsSize + sysex::textsSize + sysex::displaySize + 6);
 
     for (const auto& payload : payloads)
     {

@@ -53,6 +53,7 @@ public:
     std::function<void()> onChosenOutputChanged;
 
     PresetBar& getPresetBar() noexcept { return *presetBar; }
+    PresetManagerUI& getPresetManager() noexcept { return *presetManager; }
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;

@@ -6,7 +6,11 @@
 //   faceplate.png       the faceplate at the size the editor gives it at 800 x 600, and twice that
 //   about.png           the About window over the main window, as it opens
 //   about-large.png     the About window for an owner of 1216 x 800 (its design size), on grey
+//   marks.png           an edited configuration with a unit chosen that lacks it: the preset
+//                       display's unsaved mark and UPLOAD's mark
+//   not-connected.png   the chooser naming a remembered output that is not plugged in
 #include "app/MainComponent.h"
+#include "device/RecordingMidiOutputs.h"
 #include "editor/AboutWindow.h"
 #include "editor/Faceplate.h"
 #include "editor/Vaxo.h"
@@ -126,6 +130,38 @@ int main (int argc, char** argv)
         letMessagesRun();
         const auto picture = about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f);
         ok &= writePng (onBackground (picture, juce::Colour (0xff6e6e73), 24), folder.getChildFile ("about-large.png"));
+    }
+
+    {
+        // A library of its own, so that nothing the user's settings remember shows here.
+        const auto library = juce::File::createTempFile ("vaxo-render-library");
+        library.createDirectory();
+
+        {
+            RecordingMidiOutputs outputs;
+            outputs.addDevice ("VAXO", "vaxo");
+            MainComponent marked (outputs, library);
+            marked.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+
+            auto& editor = *marked.getEditor();
+            editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
+            editor.midiChannelSlider.setValue (5, juce::sendNotificationSync);
+            letMessagesRun();
+            ok &= writePng (marked.createComponentSnapshot (marked.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("marks.png"));
+        }
+
+        {
+            RecordingMidiOutputs noOutputs;
+            MainComponent unplugged (noOutputs, library);
+            unplugged.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+            ok &= writePng (unplugged.createComponentSnapshot (unplugged.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("not-connected.png"));
+        }
+
+        library.deleteRecursively();
     }
 
     return ok ? 0 : 1;
