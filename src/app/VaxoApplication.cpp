@@ -1,6 +1,7 @@
 #include "VaxoApplication.h"
 
 #include "MainComponent.h"
+#include "MidiSystemComplaints.h"
 #include "ui/DefaultLookAndFeel.h"
 
 namespace
@@ -23,6 +24,9 @@ bool vaxoApplication::moreThanOneInstanceAllowed() { return true; }
 
 void vaxoApplication::initialise (const juce::String&)
 {
+    // The output chooser reads the system's list once a second.
+    midiSystemComplaints::printEachOnlyOnce();
+
     const auto sansSerifFiles = findDefaultSansSerifFiles();
     narrowTypefaceSearchTo (sansSerifFiles);
     defaultLookAndFeel = std::make_unique<DefaultLookAndFeel> (sansSerifFiles);

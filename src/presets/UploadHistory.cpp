@@ -3,6 +3,10 @@
 #include "AtomicFile.h"
 #include "PresetFile.h"
 
+#include <filesystem>
+#include <optional>
+#include <vector>
+
 namespace
 {
 const juce::String uploadsFolderName{"Uploads"};
@@ -21,8 +25,6 @@ juce::String stampFor (juce::Time time)
            twoDigits (time.getDayOfMonth()) + " " + twoDigits (time.getHours()) + "-" + twoDigits (time.getMinutes()) +
            "-" + twoDigits (time.getSeconds()) + "." + juce::String (time.getMilliseconds()).paddedLeft ('0', 3);
 }
-
-bool allDigits (const juce::String& text) { return text.isNotEmpty() && text.containsOnly ("0123456789"); }
 
 // A preset name as a file name allows it on every system: no separators or reserved characters,
 // no leading or trailing dots or spaces, not too long.
@@ -51,56 +53,103 @@ juce::String UploadHistory::fileNameFor (juce::Time time, const juce::String& pr
     return stampFor (time) + " " + legalPresetName (presetName) + syxExtension;
 }
 
+namespace
+{
+struct Stamp
+{
+    int year, month, day, hours, minutes, seconds, milliseconds;
+
+    // Local time, as the name was written. Not made while listing: it asks the system for the
+    // time zone's rules each time.
+    juce::Time toTime() const { return juce::Time (year, month - 1, day, hours, minutes, seconds, milliseconds, true); }
+};
+
+// The date and time a name of ours begins with, read from its bytes ("2026-12-17 14-03-05.120 ");
+// nothing when the name does not begin so. Works on the raw bytes: the history folder is listed at
+// every upload, and indexing a juce::String walks it from the start each time.
+std::optional<Stamp> readStamp (const char* name, size_t length)
+{
+    constexpr const char* pattern = "dddd-dd-dd dd-dd-dd.ddd ";
+    constexpr size_t patternLength = stampLength + 1;
+
+    if (length < patternLength)
+        return std::nullopt;
+
+    for (size_t i = 0; i < patternLength; ++i)
+    {
+        const auto c = name[i];
+        if (pattern[i] == 'd' ? (c < '0' || c > '9') : c != pattern[i])
+            return std::nullopt;
+    }
+
+    const auto number = [name] (size_t start, size_t digits)
+    {
+        int value = 0;
+        for (size_t i = start; i < start + digits; ++i)
+            value = value * 10 + (name[i] - '0');
+        return value;
+    };
+
+    const Stamp stamp{number (0, 4),  number (5, 2),  number (8, 2), number (11, 2),
+                      number (14, 2), number (17, 2), number (20, 3)};
+
+    if (stamp.month < 1 || stamp.month > 12 || stamp.day < 1 || stamp.day > 31 || stamp.hours > 23 ||
+        stamp.minutes > 59 || stamp.seconds > 59)
+        return std::nullopt;
+
+    return stamp;
+}
+
+// A name of ours: the time, a space, a preset name of at least one character, ".syx".
+bool isOwnName (const juce::String& name)
+{
+    const auto* bytes = name.toRawUTF8();
+    const auto length = name.getNumBytesAsUTF8();
+
+    return length > (size_t) stampLength + 1 + (size_t) syxExtension.length() &&
+           name.endsWithIgnoreCase (syxExtension) && readStamp (bytes, length).has_value();
+}
+} // namespace
+
 UploadHistory::Entry UploadHistory::parseFileName (const juce::File& file)
 {
     const auto name = file.getFileName();
 
-    if (!name.endsWithIgnoreCase (syxExtension) || name.length() < stampLength + 1 + syxExtension.length() + 1 ||
-        name[stampLength] != ' ')
+    if (!isOwnName (name))
         return {};
 
-    // yyyy-mm-dd hh-mm-ss.mmm
-    const auto stamp = name.substring (0, stampLength);
-    const int fieldStarts[] = {0, 5, 8, 11, 14, 17, 20};
-    const int fieldLengths[] = {4, 2, 2, 2, 2, 2, 3};
-    const juce::juce_wchar separators[] = {'-', '-', ' ', '-', '-', '.'};
-    int fields[7]{};
-
-    for (int i = 0; i < 7; ++i)
-    {
-        const auto field = stamp.substring (fieldStarts[i], fieldStarts[i] + fieldLengths[i]);
-        if (!allDigits (field))
-            return {};
-        fields[i] = field.getIntValue();
-
-        if (i < 6 && stamp[fieldStarts[i] + fieldLengths[i]] != separators[i])
-            return {};
-    }
-
-    if (fields[1] < 1 || fields[1] > 12 || fields[2] < 1 || fields[2] > 31 || fields[3] > 23 || fields[4] > 59 ||
-        fields[5] > 59)
-        return {};
-
-    const juce::Time time (fields[0], fields[1] - 1, fields[2], fields[3], fields[4], fields[5], fields[6], true);
+    const auto time = readStamp (name.toRawUTF8(), name.getNumBytesAsUTF8())->toTime();
     const auto presetName = name.substring (stampLength + 1, name.length() - syxExtension.length());
     return {file, time, presetName};
 }
 
-juce::Array<juce::File> UploadHistory::listOwnFiles() const
+std::vector<juce::String> UploadHistory::listOwnNames() const
 {
-    juce::Array<juce::File> files;
-
     if (folder == juce::File())
-        return files;
+        return {};
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        if (parseFileName (entry.getFile()).file != juce::File())
-            files.add (entry.getFile());
+    // The standard library's listing: JUCE's looks up every entry's size, times and attributes,
+    // which for a full history costs more than the rest of an upload's keeping together.
+    const auto utf8 = folder.getFullPathName().toStdString();
+    const std::filesystem::path path (std::u8string (utf8.begin(), utf8.end()));
+    std::error_code error;
+    std::vector<juce::String> names;
+
+    for (std::filesystem::directory_iterator it (path, error), end; !error && it != end; it.increment (error))
+    {
+        if (!it->is_regular_file (error))
+            continue;
+
+        const auto fileName = it->path().filename().u8string();
+        auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (fileName.data()), (int) fileName.size());
+
+        if (isOwnName (name))
+            names.push_back (std::move (name));
+    }
 
     // The names begin with the time, so name order is time order.
-    std::sort (files.begin(), files.end(),
-               [] (const juce::File& a, const juce::File& b) { return a.getFileName() < b.getFileName(); });
-    return files;
+    std::sort (names.begin(), names.end());
+    return names;
 }
 
 juce::Result UploadHistory::keep (const juce::MemoryBlock& bytes, juce::Time time, const juce::String& presetName) const
@@ -120,9 +169,9 @@ juce::Result UploadHistory::keep (const juce::MemoryBlock& bytes, juce::Time tim
     if (const auto written = atomicFile::write (file, bytes.getData(), bytes.getSize()); written.failed())
         return juce::Result::fail ("cannot write " + file.getFullPathName() + ": " + written.getErrorMessage());
 
-    const auto files = listOwnFiles();
-    for (int i = 0; i < files.size() - maxEntries; ++i)
-        files.getReference (i).deleteFile();
+    const auto names = listOwnNames();
+    for (size_t i = 0; i + maxEntries < names.size(); ++i)
+        folder.getChildFile (names[i]).deleteFile();
 
     return juce::Result::ok();
 }
@@ -143,11 +192,11 @@ void UploadHistory::keepInBackground (BackgroundWriter& writer, juce::MemoryBloc
 
 juce::Array<UploadHistory::Entry> UploadHistory::getRecent (int maxCount) const
 {
-    const auto files = listOwnFiles();
+    const auto names = listOwnNames();
     juce::Array<Entry> recent;
 
-    for (int i = files.size(); --i >= 0 && recent.size() < maxCount;)
-        recent.add (parseFileName (files.getReference (i)));
+    for (auto name = names.rbegin(); name != names.rend() && recent.size() < maxCount; ++name)
+        recent.add (parseFileName (folder.getChildFile (*name)));
 
     return recent;
 }

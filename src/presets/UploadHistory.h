@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <vector>
 
 // Every configuration handed to a MIDI output, kept as a .syx file of the exact bytes sent, in
 // the "Uploads" folder beside the preset library. A file is named by the local date and time of
@@ -59,5 +60,6 @@ public:
 private:
     juce::File folder;
 
-    juce::Array<juce::File> listOwnFiles() const;
+    // The names of the entries in the folder, the oldest first.
+    std::vector<juce::String> listOwnNames() const;
 };
