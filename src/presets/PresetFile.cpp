@@ -360,17 +360,26 @@ std::optional<juce::MemoryBlock> presetFile::readRegularFile (const juce::File& 
 }
 
 //==============================================================================
-bool savePresetToFile (juce::ValueTree tree, juce::File file)
+juce::MemoryBlock presetDocument (juce::ValueTree tree)
 {
     const auto xml = tree.createCopy().createXml();
 
     if (xml == nullptr)
-        return false;
+        return {};
 
     juce::MemoryOutputStream document;
     xml->writeTo (document);
+    return document.getMemoryBlock();
+}
 
-    return atomicFile::write (file, document.getData(), document.getDataSize()).wasOk();
+bool savePresetToFile (juce::ValueTree tree, juce::File file)
+{
+    const auto document = presetDocument (tree);
+
+    if (document.isEmpty())
+        return false;
+
+    return atomicFile::write (file, document.getData(), document.getSize()).wasOk();
 }
 
 namespace presetFile

@@ -12,6 +12,10 @@
 // written in full; the target is then as it was.
 bool savePresetToFile (juce::ValueTree tree, juce::File file);
 
+// The content of the preset file savePresetToFile writes for the tree; empty when the tree cannot
+// be written as XML.
+juce::MemoryBlock presetDocument (juce::ValueTree tree);
+
 // Reading preset files. A preset file comes from outside and may hold anything; every check runs
 // before anything reaches the model, and the editor and command-line tools share this one path.
 namespace presetFile
