@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -193,7 +191,7 @@ TEST_F (HostileValuesTest, LongTextsShowTheirStartAndStayWholeUnlessTheUserEdits
     EXPECT_EQ (editor.textEditors[1].getText(), "Pad");
 }
 
-TEST (WorstCasePresets, EachLoadsOrIsRefusedAndDrawsWithoutFreezingTheEditor)
+TEST (WorstCasePresets, EachIsAcceptedAndLoadsAndDrawsWithoutFreezingTheEditor)
 {
     // The target for loading and first drawing is one second; ten times that counts as a freeze.
     // bench/WorstCaseBench reports the real figures.
@@ -217,16 +215,9 @@ TEST (WorstCasePresets, EachLoadsOrIsRefusedAndDrawsWithoutFreezingTheEditor)
         const auto file = folder.getNonexistentChildFile ("worst", ".preset");
         ASSERT_TRUE (file.replaceWithData (worstCase.xml.data(), worstCase.xml.size()));
 
-        // A case past one of the reader's limits is refused; a refusal has to be as quick as a load.
+        // Each case is made as large as the loader takes it, so it loads.
         const auto start = std::chrono::steady_clock::now();
-        try
-        {
-            manager.loadPreset (manager.makePresetInfo (file), main.getControllerState().tree);
-        }
-        catch (const PresetException& refused)
-        {
-            std::cout << "  " << worstCase.name << ": refused (" << refused.what() << ")\n";
-        }
+        EXPECT_NO_THROW (manager.loadPreset (manager.makePresetInfo (file), main.getControllerState().tree));
         EXPECT_TRUE (testing_support::snapshotOf (main).isValid());
         EXPECT_LT (std::chrono::steady_clock::now() - start, freeze);
     }
