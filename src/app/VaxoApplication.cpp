@@ -27,9 +27,7 @@ void vaxoApplication::initialise (const juce::String&)
     // The output chooser reads the system's list once a second.
     midiSystemComplaints::printEachOnlyOnce();
 
-    const auto sansSerifFiles = findDefaultSansSerifFiles();
-    narrowTypefaceSearchTo (sansSerifFiles);
-    defaultLookAndFeel = std::make_unique<DefaultLookAndFeel> (sansSerifFiles);
+    defaultLookAndFeel = std::make_unique<DefaultLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName());

@@ -323,7 +323,7 @@ namespace
             return failure;
         }
 
-        return writeOut (presetDocument (configuration), target, destination, out, err);
+        return writeOut (presetFile::toDocument (configuration), target, destination, out, err);
     }
 
     int check (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err)

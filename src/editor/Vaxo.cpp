@@ -4,6 +4,8 @@
 #include "device/Upload.h"
 #include "model/Identifiers.h"
 
+#include <cmath>
+
 namespace
 {
 const juce::Colour foreground{0xfff2f2f7};
@@ -112,6 +114,29 @@ juce::Slider makeRangeSlider() { return juce::Slider (juce::Slider::TwoValueVert
 
 // A parameter that has no value to show: undefined, or void when even its bank's list was missing.
 bool isMissing (const juce::var& value) { return value.isUndefined() || value.isVoid(); }
+
+// What a control shows of a stored number: the number, within the control's range. A value that is
+// no number at all (NaN) shows where 0 would, as the upload reads it. The stored value stays as it is.
+double shownNumber (const juce::var& stored, double minimum, double maximum)
+{
+    const auto number = (double) stored;
+    return juce::jlimit (minimum, maximum, std::isnan (number) ? 0.0 : number);
+}
+
+double shownNumber (const juce::var& stored, const juce::Slider& slider)
+{
+    return shownNumber (stored, slider.getMinimum(), slider.getMaximum());
+}
+
+// The unit shows five characters of a name, and a multi-line, word-wrapped field lays out all
+// it holds on every change: a long word without spaces there takes many seconds. A field shows this much
+// of a stored text at most; the stored text stays whole.
+constexpr size_t maxShownTextLength = 256;
+
+juce::String shownText (const juce::var& stored)
+{
+    return juce::String (stored.toString().getCharPointer(), maxShownTextLength);
+}
 
 void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedEdges, const juce::String& name,
                         const juce::String& text)
@@ -506,7 +531,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
     if (bankIndex == ids::globalBank)
     {
         if (const auto channel = source.getParameter (ids::channel_select, ids::globalBank); !isMissing (channel))
-            midiChannelSlider.setValue ((double) channel, juce::dontSendNotification);
+            midiChannelSlider.setValue (shownNumber (channel, midiChannelSlider), juce::dontSendNotification);
 
         if (!isMissing (resolution))
         {
@@ -521,10 +546,10 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
         }
 
         if (const auto screen = source.getParameter (ids::screen_brightness, ids::globalBank); !isMissing (screen))
-            screenBrightnessSlider.setValue ((double) screen, juce::dontSendNotification);
+            screenBrightnessSlider.setValue (shownNumber (screen, screenBrightnessSlider), juce::dontSendNotification);
 
         if (const auto led = source.getParameter (ids::led_brightness, ids::globalBank); !isMissing (led))
-            ledBrightnessSlider.setValue ((double) led, juce::dontSendNotification);
+            ledBrightnessSlider.setValue (shownNumber (led, ledBrightnessSlider), juce::dontSendNotification);
 
         return;
     }
@@ -533,7 +558,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
 
     for (size_t n = 0; n < ids::buttonCc.size(); ++n)
         if (const auto number = source.getParameter (ids::buttonCc[n], bankIndex); !isMissing (number))
-            ccSliders[n + 4].setValue ((double) number, juce::dontSendNotification);
+            ccSliders[n + 4].setValue (shownNumber (number, ccSliders[n + 4]), juce::dontSendNotification);
 
     for (size_t k = 0; k < rangeSliders.size(); ++k)
         refreshRangeSlider (rangeSliders[k], is14Bit, ids::maxMsb[k], ids::minMsb[k], ids::maxLsb[k], ids::minLsb[k],
@@ -541,7 +566,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
 
     for (size_t i = 0; i < ids::textIds.size(); ++i)
         if (const auto text = source.getParameter (ids::textIds[i], bankIndex); !isMissing (text))
-            textEditors[i].setText (text.toString(), false);
+            textEditors[i].setText (shownText (text), false);
 }
 
 void Vaxo::applyResolution (bool is14Bit, int bankIndex)
@@ -566,7 +591,7 @@ void Vaxo::applyResolution (bool is14Bit, int bankIndex)
             if (isMissing (controller))
                 continue;
 
-            setCcPairSuffix (slider, (int) controller);
+            setCcPairSuffix (slider, (int) shownNumber (controller, 0, range7BitMax));
         }
         else
         {
@@ -576,7 +601,7 @@ void Vaxo::applyResolution (bool is14Bit, int bankIndex)
                 continue;
         }
 
-        slider.setValue ((double) controller, juce::dontSendNotification);
+        slider.setValue (shownNumber (controller, slider), juce::dontSendNotification);
     }
 }
 
@@ -589,10 +614,9 @@ void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::I
     if (is14Bit)
     {
         // An undefined part counts as 0, so a half-written range still shows.
-        const auto maxHigh = (int) state->getParameter (maxMsb, bankIndex);
-        const auto minHigh = (int) state->getParameter (minMsb, bankIndex);
-        const auto maxLow = (int) state->getParameter (maxLsb, bankIndex);
-        const auto minLow = (int) state->getParameter (minLsb, bankIndex);
+        const auto part = [this, bankIndex] (const juce::Identifier& parameter)
+        { return (int) shownNumber (state->getParameter (parameter, bankIndex), 0, range7BitMax); };
+        const auto maxHigh = part (maxMsb), minHigh = part (minMsb), maxLow = part (maxLsb), minLow = part (minLsb);
         max = maxHigh * valuesPerMsb + maxLow;
         min = minHigh * valuesPerMsb + minLow;
     }
@@ -606,7 +630,7 @@ void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::I
         return;
 
     // A stored minimum above the maximum is shown the right way round and left as stored.
-    const auto a = (double) min, b = (double) max;
+    const auto a = shownNumber (min, slider), b = shownNumber (max, slider);
     slider.setMinAndMaxValues (juce::jmin (a, b), juce::jmax (a, b), juce::dontSendNotification);
 }
 
@@ -724,8 +748,17 @@ void Vaxo::textEditorFocusLost (juce::TextEditor& editor)
     const auto bank = selectedBank;
 
     for (size_t i = 0; i < textEditors.size(); ++i)
-        if (&editor == &textEditors[i])
+    {
+        if (&editor != &textEditors[i])
+            continue;
+
+        // A text cut for showing is kept whole unless the user changed what the field shows.
+        const auto stored = state->getParameter (ids::textIds[i], bank);
+        const auto shown = shownText (stored);
+
+        if (editor.getText() != shown || shown == stored.toString())
             state->setParameter (ids::textIds[i], withoutCharactersXmlForbids (editor.getText()), bank);
+    }
 }
 
 //==============================================================================

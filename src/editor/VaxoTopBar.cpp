@@ -50,24 +50,13 @@ int findOutput (const juce::Array<juce::MidiDeviceInfo>& outputs, const juce::Mi
 
     return -1;
 }
-
-std::unique_ptr<juce::Drawable> createLogo()
-{
-    const auto svg =
-        juce::XmlDocument::parse (juce::String::fromUTF8 (BinaryData::VAXOLogo_svg, BinaryData::VAXOLogo_svgSize));
-
-    if (svg == nullptr)
-        return {};
-
-    return juce::Drawable::createFromSVG (*svg);
-}
 } // namespace
 
 VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, ApplicationSettings& settingsToUse,
                         const UploadHistory* history)
     : midiOutputs (midiOutputsToUse), settings (settingsToUse), chosenOutput (settingsToUse.getChosenOutput())
 {
-    logo = createLogo();
+    logo = juce::Drawable::createFromImageData (BinaryData::VAXOLogo_svg, BinaryData::VAXOLogo_svgSize);
 
     presetManager = std::make_unique<PresetManagerUI> (productName);
     presetBar = std::make_unique<PresetBar> (state, presetManager.get(), history);

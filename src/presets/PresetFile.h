@@ -12,10 +12,6 @@
 // written in full; the target is then as it was.
 bool savePresetToFile (juce::ValueTree tree, juce::File file);
 
-// The content of the preset file savePresetToFile writes for the tree; empty when the tree cannot
-// be written as XML.
-juce::MemoryBlock presetDocument (juce::ValueTree tree);
-
 // Reading preset files. A preset file comes from outside and may hold anything; every check runs
 // before anything reaches the model, and the editor and command-line tools share this one path.
 namespace presetFile
@@ -31,14 +27,16 @@ inline const juce::String unparsableMessage{"Could not parse preset"};
 inline const juce::String invalidMessage{"Preset is invalid"};
 inline const juce::String malformedMessage{"Preset seems to be malformed and cannot be loaded into plugin"};
 
-// The bytes of one regular file no larger than maxBytes; nothing when the file is anything else,
-// larger, or unreadable. Shared by every reader of files from outside.
+// The bytes of one regular file no larger than maxBytes; nothing when the file is anything else
+// (a FIFO, a device, a folder), larger, or unreadable. For every reader of files from outside.
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes);
 
 // Reads one regular file and turns its XML into a tree. Raises "Could not parse preset" /
 // "Loading XML" when the file is missing, not a regular file, too large, unreadable, empty, not
-// text or not well-formed XML, and "Preset is invalid" / "Loading Value Tree" when the XML
-// cannot stand for a tree (text content, a property named twice).
+// strictly encoded text, not well-formed XML, holds a document type, an instruction or an entity
+// reference, or more elements, attributes, nesting or distinct names than a preset may hold; and
+// "Preset is invalid" / "Loading Value Tree" when the XML cannot stand for a tree (text content,
+// a property named twice). Every value is read as the text the file holds.
 juce::ValueTree read (const juce::File& file);
 
 // The same checks on the bytes of a file already in memory.
@@ -51,7 +49,15 @@ void checkType (const juce::ValueTree& tree, const juce::Identifier& expectedTyp
 // nodes; a node without a value gets the factory value too. What the tree holds stays as it is.
 void completeWithFactoryDefaults (juce::ValueTree& tree);
 
+// The bytes a preset file holds for the tree: the XML savePresetToFile writes.
+juce::MemoryBlock toDocument (const juce::ValueTree& tree);
+
 // The whole path from file to a tree ready to replace the settings tree: read, check the type,
-// complete. Raises PresetException; nothing outside the returned tree is touched.
+// complete, and make sure that what is saved from the completed tree loads again (else "Preset is
+// invalid" / "Loading Value Tree"). Raises PresetException; nothing outside the returned tree is
+// touched.
 juce::ValueTree load (const juce::File& file, const juce::Identifier& expectedType);
+
+// The same path for the bytes of a file already in memory.
+juce::ValueTree load (const void* data, size_t numBytes, const juce::Identifier& expectedType);
 } // namespace presetFile
