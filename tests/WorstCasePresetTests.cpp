@@ -7,6 +7,7 @@
 #include "presets/PresetException.h"
 #include "presets/PresetManagerUI.h"
 #include "support/Pictures.h"
+#include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
 #include "support/WorstCasePresets.h"
 
@@ -33,8 +34,7 @@ protected:
     {
         pumpMessages();
         outputs.addDevice ("Unit", "id-Unit");
-        editor.topBar.deviceCombo.clear (juce::dontSendNotification);
-        editor.topBar.deviceCombo.addItem ("Unit", 1);
+        editor.topBar.pollOutputs();
         editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
     }
 
@@ -59,8 +59,9 @@ protected:
         return configuration;
     }
 
+    testing_support::TemporaryLibrary library;
     RecordingMidiOutputs outputs;
-    MainComponent main{outputs};
+    MainComponent main{outputs, library.folder};
     Vaxo& editor = *main.getEditor();
     ControllerState& state = main.getControllerState();
 };
