@@ -3,10 +3,13 @@
 // first picture of the whole surface is ready. Before each load the editor goes back to the
 // factory configuration, so that every load changes every control it touches.
 //
-//   xvfb-run -a build/bench/WorstCaseBench
+//   xvfb-run -a build/bench/WorstCaseBench --benchmark_filter=loadAndDraw
+//
+// loadWorstCaseFromMemory times the loader alone on the same files.
 #include "app/MainComponent.h"
 #include "device/MidiOutputs.h"
 #include "editor/Vaxo.h"
+#include "model/Identifiers.h"
 #include "presets/PresetManagerUI.h"
 #include "support/WorstCasePresets.h"
 
@@ -21,10 +24,17 @@ public:
     std::unique_ptr<Output> openDevice (const juce::String&) override { return {}; }
 };
 
+const testing_support::WorstCasePreset& worstCase (int index)
+{
+    static const auto cases = testing_support::worstCasePresets();
+    return cases.at ((size_t) index);
+}
+
 void loadAndDrawWorstCase (benchmark::State& state)
 {
-    const auto worstCase = testing_support::worstCasePresets()[(size_t) state.range (0)];
+    const auto& worstCase = ::worstCase ((int) state.range (0));
     state.SetLabel (worstCase.name);
+    state.counters["KiB"] = (double) worstCase.xml.size() / 1024.0;
 
     const auto file =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("worst", ".preset");
@@ -57,16 +67,17 @@ BENCHMARK (loadAndDrawWorstCase)
     ->Repetitions (3)
     ->ReportAggregatesOnly (true);
 
-// The reader's share: the file's bytes, already in memory, checked and turned into a tree.
-void parseWorstCase (benchmark::State& state)
+// The loader's share: the file's bytes, already in memory, checked, turned into a tree, completed,
+// and its saved form checked.
+void loadWorstCaseFromMemory (benchmark::State& state)
 {
-    const auto worstCase = testing_support::worstCasePresets()[(size_t) state.range (0)];
+    const auto& worstCase = ::worstCase ((int) state.range (0));
     state.SetLabel (worstCase.name);
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (presetFile::parse (worstCase.xml.data(), worstCase.xml.size()));
+        benchmark::DoNotOptimize (presetFile::load (worstCase.xml.data(), worstCase.xml.size(), ids::root));
 }
-BENCHMARK (parseWorstCase)
+BENCHMARK (loadWorstCaseFromMemory)
     ->DenseRange (0, testing_support::worstCasePresetCount - 1)
     ->Unit (benchmark::kMillisecond)
     ->Iterations (3)

@@ -7,12 +7,11 @@
 #include "presets/PresetManagerUI.h"
 #include "support/Pictures.h"
 #include "support/RecordingMidiOutputs.h"
+#include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
 #include "support/WorstCasePresets.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 #include <chrono>
 #include <cmath>
@@ -35,8 +34,7 @@ protected:
     {
         pumpMessages();
         outputs.addDevice ("Unit", "id-Unit");
-        editor.topBar.deviceCombo.clear (juce::dontSendNotification);
-        editor.topBar.deviceCombo.addItem ("Unit", 1);
+        editor.topBar.pollOutputs();
         editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
     }
 
@@ -61,8 +59,9 @@ protected:
         return configuration;
     }
 
+    testing_support::TemporaryLibrary library;
     RecordingMidiOutputs outputs;
-    MainComponent main{outputs};
+    MainComponent main{outputs, library.folder};
     Vaxo& editor = *main.getEditor();
     ControllerState& state = main.getControllerState();
 };
@@ -193,7 +192,7 @@ TEST_F (HostileValuesTest, LongTextsShowTheirStartAndStayWholeUnlessTheUserEdits
     EXPECT_EQ (editor.textEditors[1].getText(), "Pad");
 }
 
-TEST (WorstCasePresets, EachLoadsOrIsRefusedAndDrawsWithoutFreezingTheEditor)
+TEST (WorstCasePresets, EachIsAcceptedAndLoadsAndDrawsWithoutFreezingTheEditor)
 {
     // The target for loading and first drawing is one second; ten times that counts as a freeze.
     // bench/WorstCaseBench reports the real figures.
@@ -217,16 +216,9 @@ TEST (WorstCasePresets, EachLoadsOrIsRefusedAndDrawsWithoutFreezingTheEditor)
         const auto file = folder.getNonexistentChildFile ("worst", ".preset");
         ASSERT_TRUE (file.replaceWithData (worstCase.xml.data(), worstCase.xml.size()));
 
-        // A case past one of the reader's limits is refused; a refusal has to be as quick as a load.
+        // Each case is made as large as the loader takes it, so it loads.
         const auto start = std::chrono::steady_clock::now();
-        try
-        {
-            manager.loadPreset (manager.makePresetInfo (file), main.getControllerState().tree);
-        }
-        catch (const PresetException& refused)
-        {
-            std::cout << "  " << worstCase.name << ": refused (" << refused.what() << ")\n";
-        }
+        EXPECT_NO_THROW (manager.loadPreset (manager.makePresetInfo (file), main.getControllerState().tree));
         EXPECT_TRUE (testing_support::snapshotOf (main).isValid());
         EXPECT_LT (std::chrono::steady_clock::now() - start, freeze);
     }

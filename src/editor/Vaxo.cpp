@@ -1,5 +1,6 @@
 #include "Vaxo.h"
 
+#include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
 #include "model/Identifiers.h"
 
@@ -42,6 +43,23 @@ constexpr float controlLabelPointHeight = 15.0f;
 constexpr float sectionLabelPointHeight = 13.0f;
 
 const juce::String uploadText{"UPLOAD"};
+const juce::String historyFailureTitle{"Error while Keeping the upload history"};
+const juce::String factoryConfigurationName{"Factory"};
+const juce::String editedSuffix{" (edited)"};
+
+// "14:03" today, "16 Dec 14:03" on another day of the year, with the year before that.
+juce::String describeTime (juce::Time time)
+{
+    const auto now = juce::Time::getCurrentTime();
+
+    if (time.getYear() != now.getYear())
+        return time.formatted ("%d %b %Y %H:%M");
+
+    if (time.getMonth() != now.getMonth() || time.getDayOfMonth() != now.getDayOfMonth())
+        return time.formatted ("%d %b %H:%M");
+
+    return time.formatted ("%H:%M");
+}
 const juce::String ccSuffix{" CC"};
 const juce::String noteSuffix{" NOTE"};
 
@@ -198,9 +216,9 @@ template <size_t N> void layOutStrip (std::array<juce::TextButton, N>& buttons, 
 }
 } // namespace
 
-Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiOutputsToUse)
-    : deviceCode (deviceCodeToUse), state (stateToUse), midiOutputs (midiOutputsToUse),
-      topBar (stateToUse, midiOutputsToUse),
+Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiOutputsToUse, Storage storageToUse)
+    : deviceCode (deviceCodeToUse), state (stateToUse), midiOutputs (midiOutputsToUse), storage (storageToUse),
+      topBar (stateToUse, midiOutputsToUse, storageToUse.settings, storageToUse.history),
       midiChannelSlider (juce::Slider::IncDecButtons, juce::Slider::TextBoxBelow),
       ccSliders{makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(),
                 makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider()},
@@ -209,7 +227,8 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     addAndMakeVisible (faceplate);
     addAndMakeVisible (topBar);
 
-    for (auto [button, text] : {std::pair{&uploadButton, uploadText}, std::pair{&resetButton, juce::String ("RESET")}})
+    for (auto [button, text] : {std::pair<juce::TextButton*, juce::String>{&uploadButton, uploadText},
+                                std::pair<juce::TextButton*, juce::String>{&resetButton, "RESET"}})
     {
         button->setButtonText (text);
         button->setColour (juce::TextButton::buttonColourId, background);
@@ -366,10 +385,15 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     // Every press anywhere inside the editor, the top bar included, reaches mouseDown after the
     // pressed child has handled it, so that each gesture starts its own undo step.
     addMouseListener (this, true);
+
+    topBar.onChosenOutputChanged = [this] { triggerAsyncUpdate(); };
+    triggerAsyncUpdate();
 }
 
 Vaxo::~Vaxo()
 {
+    cancelPendingUpdate();
+    topBar.onChosenOutputChanged = nullptr;
     stopTimer();
     removeMouseListener (this);
     state->tree.removeListener (this);
@@ -482,10 +506,13 @@ void Vaxo::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
 {
     refreshControls (*state, ids::globalBank);
     refreshControls (*state, selectedBank);
+    triggerAsyncUpdate();
 }
 
 void Vaxo::valueTreeRedirected (juce::ValueTree& tree)
 {
+    triggerAsyncUpdate();
+
     if (tree.getType().toString() != ids::root.toString())
         return;
 
@@ -695,8 +722,14 @@ void Vaxo::buttonClicked (juce::Button* button)
     else if (button == &resetButton)
     {
         // Replacing the whole tree bypasses the undo manager on purpose: a reset is not an edit
-        // that can be taken back. The listeners move to the new tree and refresh from it.
-        state->tree = defaultState.createCopy();
+        // that can be taken back, so it is asked for first. The listeners move to the new tree
+        // and refresh from it.
+        topBar.getPresetBar().askBeforeReset (
+            [editor = juce::Component::SafePointer<Vaxo> (this)]
+            {
+                if (editor != nullptr)
+                    editor->state->tree = editor->defaultState.createCopy();
+            });
     }
     else if (button == &uploadButton)
     {
@@ -729,16 +762,38 @@ void Vaxo::textEditorFocusLost (juce::TextEditor& editor)
 }
 
 //==============================================================================
+void Vaxo::askBeforeDiscarding (const juce::String& what, std::function<void()> proceed)
+{
+    topBar.getPresetBar().askBeforeDiscarding (what, std::move (proceed));
+}
+
 void Vaxo::uploadConfiguration()
 {
-    const auto result = ::uploadConfiguration (midiOutputs, topBar.getChosenDevicePosition(), deviceCode, *state);
+    // The list of this moment decides whether the chosen output is there.
+    topBar.pollOutputs();
+
+    const auto& chosen = topBar.getChosenOutput();
+    auto result = UploadResult::noDevice;
+    juce::MemoryBlock sent;
+
+    // A chosen output that is not connected is no device to send to.
+    if (topBar.isChosenOutputConnected())
+        result = uploadConfigurationTo (midiOutputs, chosen.identifier, deviceCode, *state, &sent);
 
     // An upload that went nowhere must not look like one that worked.
     switch (result)
     {
     case UploadResult::sent:
+    {
         uploadButton.setButtonText ("SENT");
+
+        const ApplicationSettings::Delivery delivery{sent, juce::Time::getCurrentTime()};
+        storage.settings.setLastDelivery (chosen.name, delivery);
+        deliveryOutputName = chosen.name;
+        lastDelivery = delivery;
+        keepInHistory (sent, delivery.time);
         break;
+    }
     case UploadResult::noDevice:
         uploadButton.setButtonText ("NO DEVICE");
         break;
@@ -747,7 +802,87 @@ void Vaxo::uploadConfiguration()
         break;
     }
 
+    updateUnitMark();
     startTimer (uploadFeedbackMilliseconds);
+}
+
+void Vaxo::keepInHistory (const juce::MemoryBlock& bytes, juce::Time time)
+{
+    if (storage.history == nullptr || storage.writer == nullptr)
+        return;
+
+    auto& presetBar = topBar.getPresetBar();
+    auto name =
+        presetBar.getConfigurationName().isNotEmpty() ? presetBar.getConfigurationName() : factoryConfigurationName;
+    if (presetBar.isMarkedUnsaved())
+        name += editedSuffix;
+
+    // Written on the writer's thread; the upload has already happened and never waits for it.
+    storage.history->keepInBackground (
+        *storage.writer, bytes, time, name,
+        [editor = juce::Component::SafePointer<Vaxo> (this)] (const juce::Result& failure)
+        {
+            juce::MessageManager::callAsync (
+                [editor, failure]
+                {
+                    if (editor != nullptr)
+                        editor->reportHistoryFailure (failure);
+                });
+        });
+}
+
+void Vaxo::reportHistoryFailure (const juce::Result& failure)
+{
+    // Said once: a folder that cannot be written now will not be writable at the next upload
+    // either, and the uploads themselves go on working.
+    if (historyFailureShown)
+        return;
+
+    historyFailureShown = true;
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, historyFailureTitle,
+                                            "Uploads are not kept in the history: " + failure.getErrorMessage());
+}
+
+void Vaxo::handleAsyncUpdate() { updateUnitMark(); }
+
+void Vaxo::updateUnitMark()
+{
+    cancelPendingUpdate();
+
+    const auto& chosen = topBar.getChosenOutput();
+
+    if (chosen.name.isEmpty())
+    {
+        uploadButton.setMarked (false);
+        uploadButton.setTooltip ("Choose the MIDI output of the unit to upload to");
+        return;
+    }
+
+    if (chosen.name != deliveryOutputName)
+    {
+        deliveryOutputName = chosen.name;
+        lastDelivery = storage.settings.getLastDelivery (chosen.name);
+    }
+
+    // Bytes, not values: two configurations that send the same bytes are the same to the unit.
+    const auto hasIt =
+        lastDelivery.has_value() &&
+        lastDelivery->bytes == frameConfigurationMessages (buildConfigurationMessages (deviceCode, state->tree));
+
+    juce::String tip;
+    if (!lastDelivery.has_value())
+        tip = chosen.name + " has not received a configuration from this editor";
+    else if (hasIt)
+        tip = chosen.name + " has this configuration, uploaded " + describeTime (lastDelivery->time);
+    else
+        tip = chosen.name + " does not have this configuration; it has what was uploaded " +
+              describeTime (lastDelivery->time);
+
+    if (!topBar.isChosenOutputConnected())
+        tip += " (not connected)";
+
+    uploadButton.setMarked (!hasIt);
+    uploadButton.setTooltip (tip);
 }
 
 void Vaxo::timerCallback()

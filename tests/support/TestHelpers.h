@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
@@ -15,4 +16,10 @@ void pumpMessages();
 // (the X server, a timer). The time limit only guards against a hang; false when it ran out.
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeLimitMilliseconds = 10000);
 
+// The alert boxes on screen now, the newest last.
+juce::Array<juce::AlertWindow*> visibleAlerts();
+
+// Presses the button of that text on the newest alert box, as a user would, and lets the answer
+// arrive. False when no box shows such a button.
+bool answerAlert (const juce::String& buttonText);
 } // namespace testing_support

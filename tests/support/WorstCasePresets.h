@@ -17,7 +17,7 @@
 namespace testing_support
 {
 // How many worst cases worstCasePresets gives; benchmarks are registered before it can run.
-inline constexpr int worstCasePresetCount = 16;
+inline constexpr int worstCasePresetCount = 17;
 
 struct WorstCasePreset
 {
@@ -70,69 +70,105 @@ inline std::string presetXml (const ValueReplacer& replace, const std::string& i
 
 inline bool isTextParameter (const juce::Identifier& parameter) { return parameter.toString().endsWith ("_text"); }
 
-// Repeats the piece as often as it fits in the bytes left, whole pieces only.
-inline std::string repeatedToFill (const std::string& piece, size_t bytes)
+// The piece n times.
+inline std::string repeated (const std::string& piece, size_t n)
 {
     std::string text;
-    text.reserve (bytes);
+    text.reserve (piece.size() * n);
 
-    while (text.size() + piece.size() <= bytes)
+    for (size_t i = 0; i < n; ++i)
         text += piece;
 
     return text;
 }
 
-// The text files of every worst case. Each is within presetFile::maxFileBytes.
+inline bool isAccepted (const std::string& xml)
+{
+    try
+    {
+        presetFile::load (xml.data(), xml.size(), ids::root);
+        return true;
+    }
+    catch (const PresetException&)
+    {
+        return false;
+    }
+}
+
+// A worst case grows with a count (of characters, attributes, levels ...); the loader takes it up to
+// some count, limited by the file size, by what the file saved from it would take, or by the
+// parser's own bounds. This finds that count to within a fraction of a percent.
+inline std::string largestAccepted (const std::function<std::string (size_t)>& make, size_t atMost)
+{
+    size_t accepted = 0, refused = atMost + 1;
+
+    if (isAccepted (make (atMost)))
+        return make (atMost);
+
+    while (refused - accepted > std::max<size_t> (1, refused / 512))
+    {
+        const auto middle = accepted + (refused - accepted) / 2;
+        (isAccepted (make (middle)) ? accepted : refused) = middle;
+    }
+
+    return make (accepted);
+}
+
+// The text files of every worst case. Each is accepted by the loader. Finding the sizes takes a
+// few seconds: call it once.
 inline std::vector<WorstCasePreset> worstCasePresets()
 {
-    const auto factorySize = presetXml ([] (const juce::Identifier&, int) { return std::nullopt; }).size();
     const auto limit = (size_t) presetFile::maxFileBytes;
-    // Room for the factory file and for every value attribute growing a little.
-    const auto budget = limit - factorySize - 4096;
     const auto fader1NameIn = [] (const std::string& text)
     {
-        return [text] (const juce::Identifier& parameter, int bank) -> std::optional<ReplacedValue>
-        {
-            if (parameter == ids::fader1_text && bank == 0)
-                return ReplacedValue{"value=\"" + text + "\"", {}};
-            return std::nullopt;
-        };
+        return presetXml (
+            [&text] (const juce::Identifier& parameter, int bank) -> std::optional<ReplacedValue>
+            {
+                if (parameter == ids::fader1_text && bank == 0)
+                    return ReplacedValue{"value=\"" + text + "\"", {}};
+                return std::nullopt;
+            });
+    };
+    const auto everyNameIn = [] (const std::string& text, const std::string& numbers)
+    {
+        return presetXml (
+            [&] (const juce::Identifier& parameter, int) -> std::optional<ReplacedValue>
+            {
+                if (isTextParameter (parameter))
+                    return ReplacedValue{"value=\"" + text + "\"", {}};
+                if (!numbers.empty())
+                    return ReplacedValue{"value=\"" + numbers + "\"", {}};
+                return std::nullopt;
+            });
     };
 
     std::vector<WorstCasePreset> cases;
-    const auto add = [&cases] (std::string name, std::string xml) {
-        cases.push_back ({std::move (name), std::move (xml)});
+    const auto add = [&cases] (std::string name, const std::function<std::string (size_t)>& make, size_t atMost) {
+        cases.push_back ({std::move (name), largestAccepted (make, atMost)});
+    };
+    // A name made of one piece, as many times as the loader takes.
+    const auto addName = [&] (std::string name, const std::string& piece)
+    {
+        add (
+            std::move (name), [&] (size_t n) { return fader1NameIn (repeated (piece, n)); }, limit / piece.size());
     };
 
-    add ("one name of 1 MiB without spaces", presetXml (fader1NameIn (std::string (budget, 'W'))));
-    add ("one name of short words", presetXml (fader1NameIn (repeatedToFill ("Wi ", budget))));
-    add ("one name of wide characters", presetXml (fader1NameIn (repeatedToFill ("\xef\xb7\xbd", budget))));
-    add ("one name of emoji references", presetXml (fader1NameIn (repeatedToFill ("&#x1F600;", budget))));
-    add ("one name of line-break references", presetXml (fader1NameIn (repeatedToFill ("&#10;", budget))));
-    add ("one name of letters between line breaks", presetXml (fader1NameIn (repeatedToFill ("W&#10;", budget))));
-    std::string marked (1, 'a');
-    marked += repeatedToFill ("\xcc\x81", budget);
-    add ("one letter under combining marks", presetXml (fader1NameIn (marked)));
-    add ("one name of tabs and bidirectional marks",
-         presetXml (fader1NameIn (repeatedToFill ("&#9;&#x202E;W", budget))));
-    add ("one name of escaped markup", presetXml (fader1NameIn (repeatedToFill ("&lt;&amp;&gt;&quot;", budget))));
+    addName ("one name of 1 MiB without spaces", "W");
+    addName ("one name of short words", "Wi ");
+    addName ("one name of wide characters", "\xef\xb7\xbd");
+    addName ("one name of emoji references", "&#x1F600;");
+    addName ("one name of line-break references", "&#10;");
+    addName ("one name of letters between line breaks", "W&#10;");
+    addName ("one letter under combining marks", "\xcc\x81");
+    addName ("one name of tabs and bidirectional marks", "&#9;&#x202E;W");
+    addName ("one name of escaped markup", "&lt;&amp;&gt;&quot;");
 
-    {
-        // Every text of every bank, the eight shown ones and the rest, long and without spaces.
-        int texts = 0;
-        defaults::forEachParameter ([&texts] (const juce::Identifier& p, int)
-                                    { texts += isTextParameter (p) ? 1 : 0; });
-        const std::string text (budget / (size_t) texts, 'M');
+    int texts = 0;
+    defaults::forEachParameter ([&texts] (const juce::Identifier& p, int) { texts += isTextParameter (p) ? 1 : 0; });
 
-        add ("every name long without spaces",
-             presetXml (
-                 [&text] (const juce::Identifier& parameter, int) -> std::optional<ReplacedValue>
-                 {
-                     if (isTextParameter (parameter))
-                         return ReplacedValue{"value=\"" + text + "\"", {}};
-                     return std::nullopt;
-                 }));
-    }
+    add (
+        "every name long without spaces", [&] (size_t n) { return everyNameIn (std::string (n, 'M'), {}); },
+        limit / (size_t) texts);
 
     {
         // Numbers no control can show, each parameter another one.
@@ -140,109 +176,116 @@ inline std::vector<WorstCasePreset> worstCasePresets()
             "nan",         "inf",          "-inf",   "1e308", "-1e308",
             "99999999999", "-99999999999", "1e-320", "-0",    "2147483648",
             "-2147483649", "0x7f",         "1e999",  "-nan",  "123456789012345678901234567890"};
-        size_t next = 0;
-
-        add ("numbers that are not finite or outside every range",
-             presetXml (
-                 [&] (const juce::Identifier& parameter, int) -> std::optional<ReplacedValue>
-                 {
-                     if (isTextParameter (parameter))
-                         return std::nullopt;
-                     return ReplacedValue{"value=\"" + std::string (numbers[next++ % std::size (numbers)]) + "\"", {}};
-                 }));
+        add (
+            "numbers that are not finite or outside every range",
+            [&numbers] (size_t)
+            {
+                size_t next = 0;
+                return presetXml (
+                    [&] (const juce::Identifier& parameter, int) -> std::optional<ReplacedValue>
+                    {
+                        if (isTextParameter (parameter))
+                            return std::nullopt;
+                        return ReplacedValue{"value=\"" + std::string (numbers[next++ % std::size (numbers)]) + "\"",
+                                             {}};
+                    });
+            },
+            1);
     }
 
-    {
-        // A value held as binary data: JUCE decodes "base64:NAME" attributes into a memory block.
-        const auto bytes = (budget / 4) * 3;
-        juce::MemoryBlock block (bytes);
-
-        for (size_t i = 0; i < bytes; ++i)
-            static_cast<char*> (block.getData())[i] = (char) ('A' + (int) (i % 26));
-
-        const auto base64 = block.toBase64Encoding().toStdString();
-        add ("one name as a binary value",
-             presetXml (
-                 [&base64] (const juce::Identifier& parameter, int bank) -> std::optional<ReplacedValue>
-                 {
-                     if (parameter == ids::fader1_text && bank == 0)
-                         return ReplacedValue{"base64:value=\"" + base64 + "\"", {}};
-                     return std::nullopt;
-                 }));
-    }
-
-    // The factory file has one tag per parameter and list, two attributes per parameter; what
-    // is left of the loader's limits goes into one parameter.
-    const auto factoryTags = 2 + 2 * 5 + 149;
-    const auto spareTags = 1024 - factoryTags - 8;
-    const auto spareAttributes = 8192 - 2 * 149 - 8;
-
-    {
-        std::string attributes;
-        const auto nameLength = budget / (size_t) spareAttributes - 5;
-
-        for (int i = 0; i < spareAttributes; ++i)
+    add (
+        "one name as a binary value",
+        [] (size_t bytes)
         {
-            auto name = ("n" + juce::String (i)).toStdString();
-            name.resize (nameLength, 'x');
-            attributes.append (name).append ("=\"\" ");
-        }
+            juce::MemoryBlock block (bytes);
 
-        add ("as many long attributes as allowed",
-             presetXml (
-                 [&attributes] (const juce::Identifier& parameter, int bank) -> std::optional<ReplacedValue>
-                 {
-                     if (parameter == ids::channel_select && bank == ids::globalBank)
-                         return ReplacedValue{attributes + "value=\"1\"", {}};
-                     return std::nullopt;
-                 }));
-    }
+            for (size_t i = 0; i < bytes; ++i)
+                static_cast<char*> (block.getData())[i] = (char) ('A' + (int) (i % 26));
 
-    {
-        std::string nested;
+            const auto base64 = block.toBase64Encoding().toStdString();
+            return presetXml (
+                [&base64] (const juce::Identifier& parameter, int bank) -> std::optional<ReplacedValue>
+                {
+                    if (parameter == ids::fader1_text && bank == 0)
+                        return ReplacedValue{"base64:value=\"" + base64 + "\"", {}};
+                    return std::nullopt;
+                });
+        },
+        limit / 4 * 3);
 
-        for (int i = 0; i < spareTags / 2; ++i)
-            nested += "<N>";
-        for (int i = 0; i < spareTags / 2; ++i)
-            nested += "</N>";
+    add (
+        "as many attributes in one tag as allowed",
+        [] (size_t count)
+        {
+            std::string attributes;
 
-        add ("elements nested as deep as allowed",
-             presetXml (
-                 [&nested] (const juce::Identifier& parameter, int bank) -> std::optional<ReplacedValue>
-                 {
-                     if (parameter == ids::fader1_cc && bank == 0)
-                         return ReplacedValue{"value=\"16\"", nested};
-                     return std::nullopt;
-                 }));
-    }
+            for (size_t i = 0; i < count; ++i)
+                attributes.append ("n").append (juce::String ((juce::int64) i).toStdString()).append ("=\"\" ");
 
-    {
-        // Parameter nodes the editor must pass over each time it looks a parameter up: unknown
-        // names, and a parameter given again.
-        std::string nodes;
+            return presetXml (
+                [&attributes] (const juce::Identifier& parameter, int bank) -> std::optional<ReplacedValue>
+                {
+                    if (parameter == ids::channel_select && bank == ids::globalBank)
+                        return ReplacedValue{attributes + "value=\"1\"", {}};
+                    return std::nullopt;
+                });
+        },
+        8192);
 
-        for (int i = 0; i < spareTags; ++i)
-            nodes += "<GLOBAL id=\"" + std::string (i % 2 == 0 ? "unknown" + std::to_string (i) : "led_brightness") +
-                     "\" value=\"" + std::to_string (i) + "\"/>";
+    add (
+        "elements nested as deep as allowed",
+        [] (size_t depth)
+        {
+            const auto nested = repeated ("<N>", depth) + repeated ("</N>", depth);
+            return presetXml (
+                [&nested] (const juce::Identifier& parameter, int bank) -> std::optional<ReplacedValue>
+                {
+                    if (parameter == ids::fader1_cc && bank == 0)
+                        return ReplacedValue{"value=\"16\"", nested};
+                    return std::nullopt;
+                });
+        },
+        1024);
 
-        add ("as many parameter nodes as allowed, ahead of the real ones",
-             presetXml ([] (const juce::Identifier&, int) { return std::nullopt; }, nodes));
-    }
+    add (
+        "as many parameter nodes as allowed, ahead of the real ones",
+        [] (size_t count)
+        {
+            // Nodes the editor passes over each time it looks a parameter up: unknown names, and a
+            // parameter given again.
+            std::string nodes;
 
-    {
-        // All at once: numbers no control can show and every name long.
-        int texts = 0;
-        defaults::forEachParameter ([&texts] (const juce::Identifier& p, int)
-                                    { texts += isTextParameter (p) ? 1 : 0; });
-        const auto text = repeatedToFill ("&#x1F600;", budget / (size_t) texts);
+            for (size_t i = 0; i < count; ++i)
+                nodes.append ("<GLOBAL id=\"")
+                    .append (i % 2 == 0 ? "unknown" + juce::String ((juce::int64) i).toStdString() : "led_brightness")
+                    .append ("\" value=\"")
+                    .append (juce::String ((juce::int64) i).toStdString())
+                    .append ("\"/>");
 
-        add ("every name of emoji references and every number not finite",
-             presetXml (
-                 [&text] (const juce::Identifier& parameter, int) -> std::optional<ReplacedValue> {
-                     return ReplacedValue{
-                         "value=\"" + (isTextParameter (parameter) ? text : std::string ("nan")) + "\"", {}};
-                 }));
-    }
+            return presetXml ([] (const juce::Identifier&, int) { return std::nullopt; }, nodes);
+        },
+        1024);
+
+    add (
+        "as many attributes as allowed, over every parameter",
+        [] (size_t count)
+        {
+            // Names may repeat from tag to tag; within one tag each is new.
+            std::string attributes;
+
+            for (size_t i = 0; i < count; ++i)
+                attributes.append ("x").append (juce::String ((juce::int64) i).toStdString()).append ("=\"\" ");
+
+            return presetXml (
+                [&attributes] (const juce::Identifier&, int) -> std::optional<ReplacedValue> {
+                    return ReplacedValue{attributes + "value=\"1\"", {}};
+                });
+        },
+        8192 / 149);
+
+    add (
+        "every name of emoji references and every number not finite",
+        [&] (size_t n) { return everyNameIn (repeated ("&#x1F600;", n), "nan"); }, limit / 9 / (size_t) texts);
 
     jassert (cases.size() == (size_t) worstCasePresetCount);
     return cases;
