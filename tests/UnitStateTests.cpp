@@ -3,9 +3,9 @@
 #include "PresetTestHelpers.h"
 #include "app/MainComponent.h"
 #include "device/ConfigurationMessages.h"
-#include "support/RecordingMidiOutputs.h"
 #include "editor/Vaxo.h"
 #include "presets/PresetFile.h"
+#include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 
 #include <gtest/gtest.h>
