@@ -1,5 +1,6 @@
 #include "device/ConfigurationMessages.h"
 #include "device/MidiByteStream.h"
+#include "device/UnitCheck.h"
 #include "device/UnitConfiguration.h"
 #include "device/UnitMessageReader.h"
 #include "device/UnitModel.h"
@@ -356,4 +357,170 @@ TEST (UnitModel, KeepsItsConfigurationWhenAnUploadIsDamaged)
     EXPECT_TRUE (unit.receive (upload.data(), upload.size()).failed());
     EXPECT_TRUE (unit.getLastReceipt().failed());
     EXPECT_FALSE (unit.getConfiguration().fourteenBit);
+}
+
+//==============================================================================
+namespace
+{
+// A user working through the check: every fader from bottom to top, every button pressed.
+std::vector<juce::MidiMessage> everyControl (const UnitModel& unit, double top = 1.0)
+{
+    std::vector<juce::MidiMessage> messages;
+    const auto add = [&messages] (const std::vector<juce::MidiMessage>& more)
+    { messages.insert (messages.end(), more.begin(), more.end()); };
+
+    for (int n = 1; n <= 4; ++n)
+        for (const auto position : {0.0, 0.5, top})
+            add (unit.moveFader (n, position));
+
+    for (int n = 1; n <= 4; ++n)
+    {
+        add (unit.pressButton (n));
+        add (unit.releaseButton (n));
+    }
+    return messages;
+}
+
+struct CheckCase
+{
+    std::string name;
+    Setup configuration; // what the editor holds
+    Setup unitHolds;     // what the unit took last, on top of the same
+    std::function<std::vector<juce::MidiMessage> (const UnitModel&)> user;
+    std::string report;
+};
+} // namespace
+
+// The check's verdicts, with the model of the unit holding the editor's configuration or an older
+// one: all good, a wrong number, a wrong channel, a range not reached, a message of no control.
+TEST (UnitCheck, NamesWhatTheUnitDidNotDoAsConfigured)
+{
+    const auto allOk = [] (const juce::String& heading)
+    {
+        return (heading + "\nfader 1: ok (CC 16, 0 to 127)\nfader 2: ok (CC 17, 0 to 127)\n"
+                          "fader 3: ok (CC 18, 0 to 127)\nfader 4: ok (CC 19, 0 to 127)\nbutton 1: ok (note 0)\n"
+                          "button 2: ok (note 1)\nbutton 3: ok (note 2)\nbutton 4: ok (note 3)\n"
+                          "All 8 controls answered as configured.\n")
+            .toStdString();
+    };
+
+    const std::vector<CheckCase> cases{
+        {"all good",
+         {},
+         {},
+         [] (const UnitModel& u) { return everyControl (u); },
+         allOk ("Check of bank A (channel 1, 7-bit)")},
+        {"all good at 14-bit on any channel, MSB only",
+         [] (ControllerState& s) { fourteenBit (s), channel (s, 0); },
+         {},
+         [] (const UnitModel& u) { return everyControl (u); },
+         "Check of bank A (any channel, 14-bit)\nfader 1: ok (CC 0/32, 0 to 16383)\nfader 2: ok (CC 1/33, 0 to 16383)\n"
+         "fader 3: ok (CC 2/34, 0 to 16383)\nfader 4: ok (CC 3/35, 0 to 16383)\nbutton 1: ok (note 0)\n"
+         "button 2: ok (note 1)\nbutton 3: ok (note 2)\nbutton 4: ok (note 3)\nAll 8 controls answered as "
+         "configured.\n"},
+        {"wrong number", [] (ControllerState& s) { s.setParameter (ids::fader3_cc, 60, 1); },
+         [] (ControllerState& s) { s.setParameter (ids::fader3_cc, 22, 0); },
+         [] (const UnitModel& u) { return everyControl (u); },
+         "Check of bank A (channel 1, 7-bit)\nfader 1: ok (CC 16, 0 to 127)\nfader 2: ok (CC 17, 0 to 127)\n"
+         "fader 3: not heard\n  fader 3 sent CC 22; this configuration has 18: the unit may not have taken the upload\n"
+         "fader 4: ok (CC 19, 0 to 127)\nbutton 1: ok (note 0)\nbutton 2: ok (note 1)\nbutton 3: ok (note 2)\n"
+         "button 4: ok (note 3)\n7 of 8 controls answered as configured.\n"},
+        {"a number another bank has",
+         {},
+         [] (ControllerState& s) { s.setParameter (ids::button1_cc, 5, 0); },
+         [] (const UnitModel& u)
+         {
+             auto m = everyControl (u);
+             m.resize (12 + 2); // the faders, then button 1 pressed and released
+             return m;
+         },
+         "Check of bank A (channel 1, 7-bit)\nfader 1: ok (CC 16, 0 to 127)\nfader 2: ok (CC 17, 0 to 127)\n"
+         "fader 3: ok (CC 18, 0 to 127)\nfader 4: ok (CC 19, 0 to 127)\nbutton 1: not heard\n"
+         "  button 1 sent note 5; this configuration has 0: the unit may not have taken the upload, or is on bank B\n"
+         "button 2: not heard\nbutton 3: not heard\nbutton 4: not heard\n4 of 8 controls answered as configured.\n"},
+        {"wrong channel",
+         {},
+         [] (ControllerState& s) { channel (s, 2); },
+         [] (const UnitModel& u)
+         {
+             auto m = everyControl (u);
+             m.resize (3);
+             return m;
+         },
+         "Check of bank A (channel 1, 7-bit)\nfader 1: not heard\n  fader 1 sent on channel 2; this configuration has "
+         "channel 1: the unit may not have taken the upload\nfader 2: not heard\nfader 3: not heard\n"
+         "fader 4: not heard\nbutton 1: not heard\nbutton 2: not heard\nbutton 3: not heard\nbutton 4: not heard\n"
+         "0 of 8 controls answered as configured.\n"},
+        {"range not reached",
+         {},
+         {},
+         [] (const UnitModel& u) { return everyControl (u, 0.8); },
+         "Check of bank A (channel 1, 7-bit)\nfader 1: reached 0 to 102 of its range 0 to 127\n"
+         "fader 2: reached 0 to 102 of its range 0 to 127\nfader 3: reached 0 to 102 of its range 0 to 127\n"
+         "fader 4: reached 0 to 102 of its range 0 to 127\nbutton 1: ok (note 0)\nbutton 2: ok (note 1)\n"
+         "button 3: ok (note 2)\nbutton 4: ok (note 3)\n4 of 8 controls answered as configured.\n"},
+        {"a message no control sends",
+         {},
+         {},
+         [] (const UnitModel&) { return std::vector<juce::MidiMessage>{juce::MidiMessage::programChange (1, 5)}; },
+         "Check of bank A (channel 1, 7-bit)\nfader 1: not heard\n  fader 1 sent program change 5; this "
+         "configuration has CC 16: the unit may not have taken the upload\nfader 2: not heard\nfader 3: not heard\n"
+         "fader 4: not heard\nbutton 1: not heard\nbutton 2: not heard\nbutton 3: not heard\nbutton 4: not heard\n"
+         "0 of 8 controls answered as configured.\n"},
+    };
+
+    for (const auto& c : cases)
+    {
+        DefaultModel editor;
+        if (c.configuration)
+            c.configuration (editor.state);
+
+        // The unit took the editor's configuration, or an older one that differs as given.
+        DefaultModel older;
+        older.state.tree = editor.state.tree.createCopy();
+        if (c.unitHolds)
+            c.unitHolds (older.state);
+
+        UnitModel unit;
+        const auto upload = uploadOf (older.state);
+        ASSERT_TRUE (unit.receive (upload.data(), upload.size()).wasOk()) << c.name;
+        unit.setBehaviour ({UnitModel::ButtonMessages::notes, UnitModel::PairOrder::msbOnly, 4});
+
+        const auto configuration = UnitConfiguration::fromSettings (editor.state.tree);
+        UnitMessageReader reader (configuration);
+        UnitCheck check (configuration, 0);
+        for (const auto& m : c.user (unit))
+            check.take (reader.read (m));
+
+        EXPECT_EQ (check.report().toStdString(), c.report) << c.name;
+        EXPECT_EQ (check.isComplete(), juce::String (c.report).contains ("All 8")) << c.name;
+    }
+}
+
+TEST (UnitCheck, AsksForOneControlAtATime)
+{
+    UnitModel unit;
+    const auto configuration = unit.getConfiguration();
+    UnitMessageReader reader (configuration);
+    UnitCheck check (configuration, 0);
+    const auto take = [&] (const std::vector<juce::MidiMessage>& messages)
+    {
+        for (const auto& m : messages)
+            check.take (reader.read (m));
+    };
+
+    EXPECT_EQ (check.instruction(), "Move fader 1 from one end to the other.");
+    take (unit.moveFader (1, 1.0));
+    EXPECT_EQ (check.instruction(), "Move fader 1 all the way to its bottom.");
+    take (unit.moveFader (1, 0.0));
+    EXPECT_EQ (check.instruction(), "Move fader 2 from one end to the other.");
+
+    for (int n = 2; n <= 4; ++n)
+        take (unit.sendFaderValue (n, 0)), take (unit.sendFaderValue (n, 127));
+    EXPECT_EQ (check.instruction(), "Press button 1.");
+
+    for (int n = 1; n <= 4; ++n)
+        take (unit.pressButton (n));
+    EXPECT_TRUE (check.isComplete());
+    EXPECT_EQ (check.instruction(), "Every control of bank A answered as configured.");
 }

@@ -44,7 +44,7 @@ juce::String controlName (const UnitEvent& event, bool fader)
 } // namespace
 
 //==============================================================================
-juce::String UnitEvent::describeMessage (bool shortForm) const
+juce::String UnitEvent::describeMessage (bool shortForm, bool withChannel) const
 {
     juce::String text;
 
@@ -88,6 +88,9 @@ juce::String UnitEvent::describeMessage (bool shortForm) const
     default:
         return "system message " + juce::String::toHexString (status).toUpperCase();
     }
+
+    if (!withChannel)
+        return text;
 
     return text + (shortForm ? " ch " : " on channel ") + juce::String (channel);
 }

@@ -67,8 +67,9 @@ struct UnitEvent
     // "CC 22 on channel 3: not in this configuration". The short form writes the channel as "ch 3".
     juce::String describe (const UnitConfiguration& configuration, bool shortForm = false) const;
 
-    // The message alone: "CC 22 on channel 3" (short form "CC 22 ch 3"), "note 60", "SysEx (12 bytes)".
-    juce::String describeMessage (bool shortForm = false) const;
+    // The message alone: "CC 22 on channel 3" (short form "CC 22 ch 3"), "note 60", "SysEx (12 bytes)";
+    // without the channel, "CC 22".
+    juce::String describeMessage (bool shortForm = false, bool withChannel = true) const;
 };
 
 // Reads what the unit sends: follows a stream of MIDI messages and puts each down to the control

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Faceplate.h"
+#include "UnitMonitor.h"
 #include "UploadButton.h"
 #include "VaxoTopBar.h"
 #include "device/MidiOutputs.h"
@@ -51,6 +52,11 @@ public:
 
     // Brings UPLOAD's mark and tooltip up to date now rather than after this pass of the loop.
     void updateUnitMark();
+
+    // Starts listening to the unit on these inputs (see UnitMonitor); until then the editor hears
+    // nothing. The inputs must outlive the editor.
+    void listenToUnit (MidiInputs& inputs);
+    UnitMonitor* getUnitMonitor() const noexcept { return unitMonitor.get(); }
 
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics&) override;
@@ -141,6 +147,9 @@ private:
     juce::String deliveryOutputName;
     std::optional<ApplicationSettings::Delivery> lastDelivery;
     bool historyFailureShown = false;
+
+    // Over everything else, so that what the unit does shows on top; destroyed first.
+    std::unique_ptr<UnitMonitor> unitMonitor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vaxo)
 };
