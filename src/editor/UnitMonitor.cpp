@@ -371,7 +371,12 @@ void UnitMonitor::showFrame()
             repaint (faceplateArea (false, b));
     }
 
-    if (frameWanted)
+    // A timer may fire a little early; the frame then waits for its turn.
+    if (frameWanted && time - lastFrame < minimumFrameInterval)
+    {
+        scheduleTick (lastFrame + minimumFrameInterval);
+    }
+    else if (frameWanted)
     {
         frameWanted = false;
         lastFrame = time;
