@@ -158,6 +158,8 @@ TEST_F (UnitMonitorTest, AControlOfAnotherBankSaysWhichBankTheUnitIsOnAndCanSwit
     EXPECT_EQ (monitor.getNote(), "The unit is on bank C");
     EXPECT_EQ (editor.selectedBank, 0);
     EXPECT_EQ (monitor.getHighlightedFader(), -1);
+    // The fader itself stands where it stands, whichever bank it speaks for.
+    EXPECT_NEAR (editor.faceplate.getShownFaderPosition (0), 1.0, 0.001);
 
     monitor.setFollowsUnitBank (true);
     play (unit.moveFader (1, 0.0));

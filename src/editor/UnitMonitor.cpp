@@ -275,10 +275,17 @@ void UnitMonitor::handleEvent (const UnitEvent& event)
         const auto bank = (size_t) event.bank;
         const auto control = (size_t) event.control;
 
+        // The unit's faders and buttons are the same whatever bank it is on: a fader stands
+        // where it was left, and its position in the range of any bank is where it stands.
         if (isFader)
-            faderPositions[bank][control] = event.position;
+        {
+            faderPositions[control] = event.position;
+        }
         else
-            buttonsHeld[bank][control] = event.pressed;
+        {
+            buttonsHeld[control] = event.pressed;
+            repaint (faceplateArea (false, event.control));
+        }
 
         if (event.bank != editor.selectedBank)
         {
@@ -295,9 +302,6 @@ void UnitMonitor::handleEvent (const UnitEvent& event)
 
             highlight = Highlight{isFader, event.control, now() + highlightMilliseconds};
             repaint (columnArea (isFader, event.control));
-
-            if (!isFader)
-                repaint (faceplateArea (false, event.control));
         }
         break;
     }
@@ -321,8 +325,7 @@ void UnitMonitor::showNote (const juce::String& text)
 
 bool UnitMonitor::isButtonLit (int button) const
 {
-    return juce::isPositiveAndBelow (button, 4) && juce::isPositiveAndBelow (editor.selectedBank, 4) &&
-           buttonsHeld[(size_t) editor.selectedBank][(size_t) button];
+    return juce::isPositiveAndBelow (button, 4) && buttonsHeld[(size_t) button];
 }
 
 //==============================================================================
@@ -363,14 +366,6 @@ void UnitMonitor::showFrame()
         repaint (noteArea());
     }
 
-    // Lit buttons are repainted whenever the bank in view changes.
-    if (shownBank != editor.selectedBank)
-    {
-        shownBank = editor.selectedBank;
-        for (int b = 0; b < 4; ++b)
-            repaint (faceplateArea (false, b));
-    }
-
     // A timer may fire a little early; the frame then waits for its turn.
     if (frameWanted && time - lastFrame < minimumFrameInterval)
     {
@@ -385,10 +380,9 @@ void UnitMonitor::showFrame()
         if (check != nullptr)
             checkPanel.repaint();
 
-        if (juce::isPositiveAndBelow (editor.selectedBank, 4))
-            for (int f = 0; f < 4; ++f)
-                if (const auto& position = faderPositions[(size_t) editor.selectedBank][(size_t) f])
-                    editor.faceplate.showFaderPosition (f, *position);
+        for (int f = 0; f < 4; ++f)
+            if (const auto& position = faderPositions[(size_t) f])
+                editor.faceplate.showFaderPosition (f, *position);
 
         if (onFrame != nullptr)
             onFrame();

@@ -56,8 +56,8 @@ public:
     void setFollowsUnitBank (bool follows);
     bool followsUnitBank() const noexcept { return followBank; }
 
-    // What the surface shows of the bank in view: whether a button (0..3) is lit, which fader or
-    // button column is highlighted (-1 for none), and the note under the top bar.
+    // What the surface shows: whether a button (0..3) is lit, which fader or button column of the
+    // bank in view is highlighted (-1 for none), and the note under the top bar.
     bool isButtonLit (int button) const;
     int getHighlightedFader() const noexcept
     {
@@ -133,9 +133,9 @@ private:
     bool followBank = false;
     bool configurationStale = true;
 
-    // What the unit reported, per bank: fader positions and buttons held.
-    std::array<std::array<std::optional<double>, 4>, 4> faderPositions;
-    std::array<std::array<bool, 4>, 4> buttonsHeld{};
+    // What the unit reported: where its faders stand, which buttons are held.
+    std::array<std::optional<double>, 4> faderPositions;
+    std::array<bool, 4> buttonsHeld{};
 
     std::unique_ptr<UnitCheck> check;
 
@@ -147,7 +147,6 @@ private:
     double lastFrame = -1.0e9;
     double tickDue = 0.0;
     int frameCount = 0;
-    int shownBank = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnitMonitor)
 };
