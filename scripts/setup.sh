@@ -12,6 +12,7 @@ packages=(
     xvfb xauth xdotool x11-utils
     desktop-file-utils libxml2-dev libxml2-utils fonts-dejavu-core python3-fonttools
     clang libclang-rt-14-dev
+    dpkg-dev file lintian appstream man-db groff-base
 )
 
 missing=()
