@@ -37,6 +37,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VAXO_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# amidi sends the .syx files vaxo-cli writes, as its manual page shows.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS alsa-utils)
 # The long description below the summary; CPack indents its lines as the control file wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "vaxo builds the configuration of the VAXO, a small hardware MIDI controller
 with four faders, push buttons, a display and button LEDs, and uploads it to
@@ -46,7 +48,4 @@ preset files in a preset library.
 The package also holds vaxo-cli, which checks presets, writes the SysEx an
 upload sends as a .syx file, imports .syx files and uploads from a terminal
 or a script, without a display.")
-# Files keep the modes they were installed with (0755 programs, 0644 data), as dpkg expects.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-
 include(CPack)
