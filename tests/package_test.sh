@@ -123,5 +123,22 @@ findings="$(grep -v 'running with root privileges' "$work/lintian.log")"
 [ $lintian_status -eq 0 ] || fail "lintian reports errors:
 $findings"
 
+# The packaged editor, stripped as it is, starts on a bare X server, shows and draws its window
+# and ends cleanly when asked to close it. Its preset library goes to a temporary home. Last, as
+# a machine where Xvfb cannot start skips the test here.
+xwindow="$build_dir/tests/xwindow"
+if [ -x "$xwindow" ] && command -v Xvfb >/dev/null; then
+    here="$(cd "$(dirname "$0")" && pwd)"
+    source "$here/support/xvfb.sh"
+    start_xvfb
+    trap 'stop_xvfb; rm -rf "$work"' EXIT
+    mkdir "$work/home"
+    started="$(env -u XDG_CONFIG_HOME HOME="$work/home" "$xwindow" launch "$root/usr/bin/vaxo" 2>"$work/vaxo.log")" ||
+        fail "the packaged vaxo showed no window: $started $(cat "$work/vaxo.log")"
+    [[ "$started" == *" status=0" ]] || fail "the packaged vaxo did not end cleanly: $started"
+else
+    echo "the packaged vaxo was not started: no xwindow tool or no Xvfb"
+fi
+
 echo "$(basename "$deb"): $(wc -l <<<"$paths") entries, Depends: $depends"
 [ -z "$findings" ] || echo "lintian: $findings"
