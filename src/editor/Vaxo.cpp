@@ -853,6 +853,7 @@ void Vaxo::updateUnitMark()
 
     if (chosen.name.isEmpty())
     {
+        tooltipFor.reset();
         uploadButton.setMarked (false);
         uploadButton.setTooltip ("Choose the MIDI output of the unit to upload to");
         return;
@@ -868,6 +869,17 @@ void Vaxo::updateUnitMark()
     const auto hasIt =
         lastDelivery.has_value() &&
         lastDelivery->bytes == frameConfigurationMessages (buildConfigurationMessages (deviceCode, state->tree));
+    uploadButton.setMarked (!hasIt);
+
+    // The tooltip's words change far less often than the configuration: not at every step of a drag.
+    const auto connected = topBar.isChosenOutputConnected();
+    const auto deliveryTime = lastDelivery.has_value() ? lastDelivery->time : juce::Time();
+    if (tooltipFor.has_value() && tooltipFor->outputName == chosen.name && tooltipFor->hasIt == hasIt &&
+        tooltipFor->connected == connected && tooltipFor->deliveryTime == deliveryTime &&
+        tooltipFor->day == juce::Time::getCurrentTime().getDayOfYear())
+        return;
+
+    tooltipFor = TooltipState{chosen.name, hasIt, connected, deliveryTime, juce::Time::getCurrentTime().getDayOfYear()};
 
     juce::String tip;
     if (!lastDelivery.has_value())
@@ -878,10 +890,9 @@ void Vaxo::updateUnitMark()
         tip = chosen.name + " does not have this configuration; it has what was uploaded " +
               describeTime (lastDelivery->time);
 
-    if (!topBar.isChosenOutputConnected())
+    if (!connected)
         tip += " (not connected)";
 
-    uploadButton.setMarked (!hasIt);
     uploadButton.setTooltip (tip);
 }
 
