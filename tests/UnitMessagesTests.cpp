@@ -2,10 +2,12 @@
 #include "device/MidiByteStream.h"
 #include "device/UnitCheck.h"
 #include "device/UnitConfiguration.h"
+#include "device/UnitListener.h"
 #include "device/UnitMessageReader.h"
 #include "device/UnitModel.h"
 #include "model/Identifiers.h"
 #include "support/DefaultModel.h"
+#include "support/ScriptedMidiInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -523,4 +525,40 @@ TEST (UnitCheck, AsksForOneControlAtATime)
         take (unit.pressButton (n));
     EXPECT_TRUE (check.isComplete());
     EXPECT_EQ (check.instruction(), "Every control of bank A answered as configured.");
+}
+
+// The queue between the input's thread and the message thread has a fixed size: a message thread
+// that does not read lets no queue grow; what does not fit is dropped and counted, and what waits
+// is read in one batch.
+TEST (UnitListener, AQueueThatIsFullDropsAndCountsInsteadOfGrowing)
+{
+    ScriptedMidiInputs inputs;
+    inputs.addDevice ("VAXO MIDI 1", "in");
+    UnitListener listener (inputs, 8);
+    DefaultModel model;
+    listener.setConfiguration (UnitConfiguration::fromSettings (model.state.tree));
+    ASSERT_TRUE (listener.open ({"VAXO MIDI 1", "in"}));
+
+    std::vector<juce::MidiMessage> flood;
+    for (int i = 0; i < 100; ++i)
+        flood.push_back (juce::MidiMessage::controllerEvent (1, 16, i));
+
+    ASSERT_TRUE (inputs.play ("in", flood));
+    inputs.waitUntilPlayed();
+    EXPECT_EQ (listener.getReceivedCount(), 100u);
+    EXPECT_EQ (listener.getWaitingCount(), 8);
+    EXPECT_EQ (listener.getDroppedCount(), 92u);
+
+    int batches = 0;
+    std::vector<int> values;
+    listener.onEvent = [&] (const UnitEvent& e) { values.push_back (e.value); };
+    listener.onMessagesRead = [&] { ++batches; };
+    listener.readWaitingMessages();
+
+    EXPECT_EQ (batches, 1);
+    EXPECT_EQ (values, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE (listener.isIdle());
+
+    listener.close();
+    EXPECT_FALSE (inputs.isOpen ("in"));
 }

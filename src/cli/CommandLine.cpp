@@ -50,20 +50,23 @@ namespace
                               "  outputs                    list the MIDI outputs (position, name, identifier)\n"
                               "  send PRESET --to OUTPUT    upload PRESET to OUTPUT (its name or position)\n"
                               "  import SYX [-o FILE]       write the preset a .syx file holds\n"
-                              "  explain PRESET [FILE]      read what a unit holding PRESET sends, one line per\n"
-                              "                             message (\"bank A fader 2 = 64 (50 %)\")\n"
+                              "  explain PRESET [FILE]      say what the unit's MIDI means in PRESET's terms\n"
                               "  explain --defaults [FILE]  the same for the factory configuration\n"
-                              "  --help                     show this text\n"
+                              "  --help, -h, help           show this text\n"
                               "  --version                  show the version\n"
                               "\n"
                               "Without -o, or with -o -, the SysEx or the preset goes to standard output. -- ends\n"
                               "the options, so that the names after it may start with a dash. Every upload is kept\n"
                               "in the editor's upload history.\n"
                               "\n"
-                              "explain reads MIDI from FILE, or from standard input without FILE or with -: raw\n"
-                              "bytes (a capture file, or amidi -r) or bytes written in hex (amidi -d). Running\n"
-                              "status is followed and realtime bytes (clock, active sensing) are skipped. PRESET\n"
-                              "may also be a .syx file, such as one from the upload history.\n";
+                              "explain reads MIDI from FILE, or from standard input without FILE or with a dash:\n"
+                              "raw bytes (a capture file, a raw MIDI port) or bytes written in hex, as amidi\n"
+                              "prints them. Running status is followed and realtime bytes (clock, active sensing)\n"
+                              "are skipped. PRESET may also be a .syx file, such as one from the upload history.\n"
+                              "\n"
+                              "Exit status: 0 on success; 1 when a file cannot be loaded or written or an output\n"
+                              "cannot be used (the reason goes to standard error); 2 on wrong usage.\n"
+                              "The manual page (man vaxo-cli) says more.\n";
 
     int usageFailure (std::ostream& err, const juce::String& problem)
     {
@@ -360,7 +363,8 @@ namespace
             try
             {
                 asStored = presetFile::read (fileArgument (argument));
-                presetFile::checkType (asStored, ids::root);
+                // The editor's verdict, not a lighter one: what it would refuse is an error here.
+                presetFile::prepare (asStored.createCopy(), ids::root);
             }
             catch (const PresetException& e)
             {

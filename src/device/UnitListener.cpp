@@ -1,7 +1,8 @@
 #include "UnitListener.h"
 
 UnitListener::UnitListener (MidiInputs& inputsToUse, int queueCapacity)
-    : inputs (inputsToUse), queue (queueCapacity), slots ((size_t) queueCapacity)
+    // A FIFO of n slots holds n - 1 items: one more slot makes the capacity the one asked for.
+    : inputs (inputsToUse), queue (queueCapacity + 1), slots ((size_t) queueCapacity + 1)
 {
 }
 
