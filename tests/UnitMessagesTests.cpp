@@ -562,3 +562,22 @@ TEST (UnitListener, AQueueThatIsFullDropsAndCountsInsteadOfGrowing)
     listener.close();
     EXPECT_FALSE (inputs.isOpen ("in"));
 }
+
+// The system's inputs on a machine without them (or without a MIDI system): nothing is listed and
+// nothing opens, without a crash.
+TEST (UnitListener, TheSystemInputsRefuseWhatIsNotThere)
+{
+    struct Ignore final : MidiInputs::Callback
+    {
+        void handleIncomingMidiMessage (const juce::MidiMessage&) override {}
+    } ignore;
+
+    auto& inputs = MidiInputs::system();
+    inputs.getAvailableDevices();
+    EXPECT_EQ (inputs.openDevice ({}, ignore), nullptr);
+    EXPECT_EQ (inputs.openDevice ("no such input", ignore), nullptr);
+
+    UnitListener listener (inputs);
+    EXPECT_FALSE (listener.open ({"no such input", "no such input"}));
+    EXPECT_FALSE (listener.isOpen());
+}
