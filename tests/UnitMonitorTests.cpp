@@ -3,6 +3,7 @@
 #include "app/MainComponent.h"
 #include "device/UnitModel.h"
 #include "editor/Vaxo.h"
+#include "editor/VirtualUnit.h"
 #include "model/Identifiers.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/ScriptedMidiInputs.h"
@@ -290,4 +291,57 @@ TEST_F (UnitMonitorTest, ItsControlsFitTheTopBarWithoutCoveringAnything)
         EXPECT_FALSE (monitor.inputChooser.getBounds().intersects (monitor.checkButton.getBounds()));
         EXPECT_GT (editor.bankButtons[0].getY() - bar.getBottom(), 10);
     }
+}
+
+// Started with --virtual-unit, the editor has a unit made of software: listed beside the system's
+// devices, it takes the upload, and its window's faders and buttons reach the editor.
+TEST (VirtualUnit, StandsInForTheUnitFromUploadToCheck)
+{
+    testing_support::TemporaryLibrary library;
+    RecordingMidiOutputs systemOutputs;
+    ScriptedMidiInputs systemInputs;
+    VirtualUnit unit (systemOutputs, systemInputs);
+    MainComponent main (unit.getOutputs(), library.folder, unit.getInputs());
+    auto& editor = *main.getEditor();
+    auto& monitor = *editor.getUnitMonitor();
+    editor.topBar.setPollInterval (0);
+    monitor.setPollInterval (0);
+    pumpMessages();
+
+    editor.topBar.pollOutputs();
+    editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
+    ASSERT_EQ (editor.topBar.getChosenOutput().name, VirtualUnit::deviceName);
+    monitor.updateInput();
+    EXPECT_EQ (monitor.getListenedInput().name, VirtualUnit::deviceName);
+
+    main.getControllerState().setParameter (ids::midi14BitToggle, true, ids::globalBank);
+    editor.uploadButton.triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return unit.getModel().getConfiguration().fourteenBit; }));
+
+    auto window = unit.createWindow();
+    std::vector<juce::Slider*> faders;
+    std::vector<juce::Button*> buttons;
+    for (auto* child : window->getContentComponent()->getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            faders.push_back (slider);
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            buttons.push_back (button);
+    }
+    ASSERT_EQ (faders.size(), 4u);
+    ASSERT_EQ (buttons.size(), 4u);
+
+    monitor.startCheck();
+    for (auto* fader : faders)
+        for (const auto value : {1.0, 0.0})
+            fader->setValue (value, juce::sendNotificationSync);
+    for (auto* button : buttons)
+    {
+        button->setState (juce::Button::buttonDown);
+        button->setState (juce::Button::buttonNormal);
+    }
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return monitor.getCheck()->isComplete(); }))
+        << monitor.getCheck()->report();
+    monitor.endCheck();
 }

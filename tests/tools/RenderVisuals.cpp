@@ -14,11 +14,13 @@
 //   listening.png       the editor hearing the unit: fader caps where the unit's faders stand, a
 //                       button held, the column touched outlined, a message of no control named
 //   check.png           "Check unit" half way through, with a mismatch named
+//   virtual-unit.png    the controls of the unit made of software (vaxo --virtual-unit)
 #include "app/MainComponent.h"
 #include "device/UnitModel.h"
 #include "editor/AboutWindow.h"
 #include "editor/Faceplate.h"
 #include "editor/Vaxo.h"
+#include "editor/VirtualUnit.h"
 #include "model/Identifiers.h"
 #include "support/Display.h"
 #include "support/RecordingMidiOutputs.h"
@@ -287,6 +289,16 @@ int main (int argc, char** argv)
             ok &= writePng (listening.createComponentSnapshot (listening.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("check.png"));
             monitor.endCheck();
+        }
+
+        {
+            RecordingMidiOutputs outputs;
+            ScriptedMidiInputs inputs;
+            VirtualUnit unit (outputs, inputs);
+            auto window = unit.createWindow();
+            auto* panel = window->getContentComponent();
+            ok &= writePng (panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("virtual-unit.png"));
         }
 
         library.deleteRecursively();
