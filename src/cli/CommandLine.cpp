@@ -520,6 +520,9 @@ namespace
 
         const juce::String& getProblem() const noexcept { return problem; }
 
+        // Whether more input can be read without waiting for it.
+        bool hasMoreAtHand() const { return stream.rdbuf() != nullptr && stream.rdbuf()->in_avail() > 0; }
+
     private:
         static constexpr int eof = std::char_traits<char>::eof();
 
@@ -645,13 +648,19 @@ namespace
                 if (message.getRawDataSize() == 1 && message.getRawData()[0] >= 0xf8)
                     return;
 
-                // Flushed line by line, so that a live port's messages show as they come.
-                out << reader.read (message).describe (*unit, true) << std::endl;
+                out << reader.read (message).describe (*unit, true) << "\n";
             });
 
         juce::uint8 byte;
         while (out.good() && input.next (byte))
+        {
             stream.push (&byte, 1);
+
+            // Before waiting for more input, what was read is shown: a live port's messages
+            // appear as they come, a file's in large writes.
+            if (!input.hasMoreAtHand())
+                out.flush();
+        }
 
         if (const auto unfinished = stream.getUnfinishedSysExSize(); unfinished > 0)
             out << "SysEx (" << (int) unfinished << " bytes so far): not finished at the end of the input\n";
