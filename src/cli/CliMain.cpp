@@ -1,12 +1,10 @@
 #include "CommandLine.h"
+#include "Console.h"
 
 #include <iostream>
 
 int main (int argc, char* argv[])
 {
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
-
-    return commandLine::run (arguments, std::cout, std::cerr, MidiOutputs::system());
+    console::useBinaryStandardStreams();
+    return commandLine::run (console::arguments (argc, argv), std::cout, std::cerr, MidiOutputs::system());
 }
