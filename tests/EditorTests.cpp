@@ -185,7 +185,7 @@ TEST_F (EditorTest, ResizeKeepsTheFractions)
     EXPECT_NEAR (editor.faceplate.getWidth(), 457.73, 1.0);
     EXPECT_NEAR (editor.faceplate.getBounds().getCentreY(), (120 + 1200) / 2, 1);
 
-    // No minimum size: a tiny editor still places everything in proportion.
+    // The window keeps its minimum size; the editor itself still places everything in proportion.
     main.setSize (200, 200);
     EXPECT_EQ (editor.uploadButton.getBounds(), juce::Rectangle<int> (140, 18, 20, 15));
 }
@@ -620,4 +620,130 @@ TEST_F (EditorTest, UploadSaysHowItWent)
     EXPECT_EQ (editor.uploadButton.getButtonText(), "SENT");
     pumpMessages (Vaxo::uploadFeedbackMilliseconds);
     EXPECT_EQ (editor.uploadButton.getButtonText(), "UPLOAD");
+}
+
+//==============================================================================
+// Text typed into a number box that holds no number puts the previous value back and writes
+// nothing; a number is taken as before.
+TEST_F (EditorTest, ANumberBoxGivenTextThatIsNoNumberKeepsItsValue)
+{
+    const struct
+    {
+        const char* name;
+        juce::Slider& slider;
+    } boxes[] = {
+        {"F2 controller", editor.ccSliders[1]},
+        {"B1 note", editor.ccSliders[4]},
+        {"MIDI channel", editor.midiChannelSlider},
+        {"display brightness", editor.screenBrightnessSlider},
+    };
+
+    for (const auto& box : boxes)
+    {
+        auto* textBox = [&box]() -> juce::Label*
+        {
+            for (auto* child : box.slider.getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    return label;
+            return nullptr;
+        }();
+        ASSERT_NE (textBox, nullptr) << box.name;
+
+        const auto valueBefore = box.slider.getValue();
+        const auto textBefore = textBox->getText();
+
+        for (const auto* typed : {"abc", "", "  -  ", "CC"})
+        {
+            SCOPED_TRACE (juce::String (box.name) + " given '" + typed + "'");
+            WriteRecorder recorder (state.tree);
+            textBox->setText (typed, juce::sendNotificationSync);
+
+            EXPECT_TRUE (recorder.writes.empty());
+            EXPECT_EQ (box.slider.getValue(), valueBefore);
+            EXPECT_EQ (textBox->getText(), textBefore);
+        }
+
+        WriteRecorder recorder (state.tree);
+        textBox->setText ("4", juce::sendNotificationSync);
+        EXPECT_EQ (recorder.writes.size(), 1u) << box.name;
+        EXPECT_EQ (box.slider.getValue(), 4.0) << box.name;
+    }
+}
+
+// No caption, value or button runs into another, at the smallest window size and at larger and
+// taller ones: each caption's text fits its width and stays clear of every other child, and no two
+// controls share any space.
+TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
+{
+    const std::pair<int, int> sizes[]{{MainComponent::minimumWidth, MainComponent::minimumHeight},
+                                       {1200, 900},
+                                       {800, 1000},
+                                       {1280, 600},
+                                       {1600, 1200}};
+
+    // Where a caption's text is drawn inside its box.
+    const auto textArea = [] (const juce::Label& label)
+    {
+        const auto font = label.getFont();
+        const auto area = label.getBorderSize().subtractedFrom (label.getBounds()).toFloat();
+        return label.getJustificationType().appliedToRectangle (
+            juce::Rectangle<float> (font.getStringWidthFloat (label.getText()), font.getHeight()), area);
+    };
+
+    // A range slider's captions sit beside its track on purpose, inside its box; the brightness
+    // sliders' boxes share a margin above and below their tracks.
+    const auto belongTogether = [this] (juce::Component* a, juce::Component* b)
+    {
+        const auto isPair = [a, b] (juce::Component* x, juce::Component* y)
+        { return (a == x && b == y) || (a == y && b == x); };
+
+        for (size_t k = 0; k < editor.rangeSliders.size(); ++k)
+            if (isPair (&editor.minLabels[k], &editor.rangeSliders[k])
+                || isPair (&editor.maxLabels[k], &editor.rangeSliders[k]))
+                return true;
+
+        return isPair (&editor.screenBrightnessSlider, &editor.ledBrightnessSlider);
+    };
+
+    for (const auto& [width, height] : sizes)
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        main.setSize (width, height);
+
+        std::vector<juce::Component*> shown;
+        for (auto* child : editor.getChildren())
+            if (child->isVisible())
+                shown.push_back (child);
+
+        for (auto* a : shown)
+        {
+            auto* caption = dynamic_cast<juce::Label*> (a);
+            if (caption != nullptr)
+            {
+                EXPECT_LE (caption->getFont().getStringWidthFloat (caption->getText()),
+                           (float) (caption->getWidth() - caption->getBorderSize().getLeftAndRight()))
+                    << caption->getText();
+            }
+
+            for (auto* b : shown)
+            {
+                if (a == b || belongTogether (a, b))
+                    continue;
+
+                auto* other = dynamic_cast<juce::Label*> (b);
+                if (caption != nullptr)
+                {
+                    const auto otherArea = other != nullptr ? textArea (*other) : b->getBounds().toFloat();
+                    EXPECT_FALSE (textArea (*caption).intersects (otherArea))
+                        << caption->getText() << " runs into " << b->getName() << " " << b->getBounds().toString();
+                }
+                else if (other == nullptr && a < b)
+                {
+                    EXPECT_FALSE (a->getBounds().intersects (b->getBounds()))
+                        << a->getName() << " " << a->getBounds().toString() << " and " << b->getName() << " "
+                        << b->getBounds().toString();
+                }
+            }
+        }
+    }
 }

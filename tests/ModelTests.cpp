@@ -1,9 +1,11 @@
 #include "app/MainComponent.h"
+#include "app/VaxoApplication.h"
 #include "editor/Vaxo.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "support/DefaultModel.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -185,12 +187,13 @@ TEST (ControllerState, WriteToMissingParameterIsDropped)
     EXPECT_FALSE (state.tree.getChildWithName (ids::aList).getChildWithProperty (ids::id, "button1_text").isValid());
     EXPECT_EQ (countParameterNodes (state.tree), 149);
 
-    // A write into an empty list leaves a fresh empty list at the end of the root.
-    juce::UndoManager undoManager;
-    ControllerState bare (ids::root, &undoManager);
-    bare.setParameter (ids::fader1_cc, 1, 2);
-    EXPECT_EQ (childTypes (bare.tree), juce::StringArray ({ "CLIST" }));
-    EXPECT_EQ (bare.tree.getChild (0).getNumChildren(), 0);
+    // A write into a list that was emptied leaves a fresh empty list at the end of the root, among
+    // the others, and creates no node.
+    state.tree.getChildWithName (ids::bList).removeAllChildren (nullptr);
+    state.setParameter (ids::fader1_cc, 1, 1);
+    EXPECT_EQ (childTypes (state.tree), juce::StringArray ({ "GLIST", "ALIST", "CLIST", "DLIST", "BLIST" }));
+    EXPECT_EQ (state.tree.getChildWithName (ids::bList).getNumChildren(), 0);
+    EXPECT_EQ (countParameterNodes (state.tree), 149 - 36);
 }
 
 TEST (ControllerState, AddParameterKeepsAnExistingValueAndRecordsNothing)
@@ -258,6 +261,8 @@ TEST (ControllerState, ListenersMayReadParametersInsideAWrite)
 TEST (MainComponent, StartsWithTheDefaultsAndNothingToUndo)
 {
     MainComponent main;
+    // Start-up goes on in the message loop: the start-up preset is read there.
+    testing_support::pumpMessages (150);
 
     EXPECT_EQ (main.getName(), "vaxo");
     EXPECT_EQ (main.getWidth(), 800);
@@ -275,3 +280,16 @@ TEST (MainComponent, StartsWithTheDefaultsAndNothingToUndo)
     EXPECT_EQ (main.getEditor()->getBounds(), juce::Rectangle<int> (0, 0, 1000, 700));
 }
 
+
+// A window smaller than this would cut captions and values; the window refuses to go below it.
+TEST (MainWindow, KeepsItsMinimumSize)
+{
+    vaxoApplication::MainWindow window ("vaxo");
+    testing_support::pumpMessages (50);
+
+    window.setBoundsConstrained ({0, 0, 400, 300});
+
+    ASSERT_NE (window.getContentComponent(), nullptr);
+    EXPECT_EQ (window.getContentComponent()->getWidth(), MainComponent::minimumWidth);
+    EXPECT_EQ (window.getContentComponent()->getHeight(), MainComponent::minimumHeight);
+}

@@ -162,7 +162,7 @@ TEST_F (PresetBarTest, FromNoSelectionPreviousGoesToTheLastAndNextToTheFirst)
         int to;
         const char* shown;
         int alerts;
-    } cases[] = {{"left", 2, "Init", 0}, {"right", 0, "a-broken", 1}};
+    } cases[] = {{"left", 2, "Init", 0}, {"right", 0, "Init", 1}}; // a-broken fails: Init stays
 
     for (const auto& c : cases)
     {
@@ -192,9 +192,52 @@ TEST_F (PresetBarTest, SteppingOntoABrokenPresetShowsOneErrorAndKeepsTheConfigur
 
     EXPECT_EQ (openAlertTexts().joinIntoString ("|"),
                "Error while Loading Preset. Preset seems to be malformed and cannot be loaded into plugin");
-    EXPECT_EQ (b.bar.getCurrentIndex(), 0);
-    EXPECT_EQ (b.display().getText(), "a-broken");
+    EXPECT_EQ (b.bar.getCurrentIndex(), 0); // the next step goes on from the broken preset
+    EXPECT_EQ (b.display().getText(), "Init"); // what the model still holds
     EXPECT_EQ (b.model.state.tree, before);
+}
+
+TEST_F (PresetBarTest, AChoiceThatFailsLeavesTheLoadedPresetShownAndCanBeTriedAgain)
+{
+    const auto broken = writeFile (userPresetFolder().getChildFile ("Bass.preset"), "<settings/>");
+    BarOnModel b; // list: Bass, Init
+    testing_support::pumpMessages (100);
+
+    b.display().setSelectedItemIndex (0, juce::sendNotificationAsync); // as a choice from the menu
+    testing_support::pumpMessages (100);
+
+    EXPECT_EQ (openAlerts().size(), 1u);
+    EXPECT_EQ (b.display().getText(), "Init");
+    EXPECT_EQ (channelOf (b.model.state), 1);
+    dismissAlerts();
+
+    // Once repaired, choosing it again loads it.
+    broken.deleteFile();
+    writeChannelPreset ("Bass.preset", 5);
+    b.display().setSelectedItemIndex (0, juce::sendNotificationAsync);
+    testing_support::pumpMessages (100);
+
+    EXPECT_TRUE (openAlerts().empty());
+    EXPECT_EQ (b.display().getText(), "Bass");
+    EXPECT_EQ (channelOf (b.model.state), 5);
+}
+
+TEST_F (PresetBarTest, AfterASaveTheDisplayNamesTheSavedPresetAndStepsGoOnFromIt)
+{
+    writeChannelPreset ("b.preset", 2);
+    BarOnModel b; // list: b, Init
+    testing_support::pumpMessages (100);
+
+    const auto saved = userPresetFolder().getChildFile ("m.preset");
+    b.manager.runSaveDialog = [&saved] (juce::FileChooser&) { return saved; };
+    b.click ("save"); // list: b, Init, m
+
+    EXPECT_EQ (b.display().getText(), "m");
+    EXPECT_EQ (b.bar.getCurrentIndex(), 2);
+
+    b.click ("right"); // from m, the last, round to b
+    EXPECT_EQ (b.display().getText(), "b");
+    EXPECT_EQ (channelOf (b.model.state), 2);
 }
 
 TEST_F (PresetBarTest, ChoosingAPresetInTheDisplayLoadsItOnce)
@@ -239,6 +282,8 @@ TEST_F (PresetBarTest, WithoutAnyPresetTheStepButtonsDoNothing)
 
     BarOnModel b;
     testing_support::pumpMessages (100);
+    EXPECT_EQ (openAlertTexts().joinIntoString ("|"), "Error while Loading XML. Could not parse preset");
+    dismissAlerts();
     EXPECT_EQ (b.manager.getNumPresets(), 0);
 
     b.click ("right");

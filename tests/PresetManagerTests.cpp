@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -45,6 +48,25 @@ struct RecordingListener final : PresetManagerListener
     juce::var channelWhenChanged;
     juce::PopupMenu lastMenu;
 };
+
+// Every node of a preset tree in document order, as "TYPE id=value", so that a difference names
+// the first node that is out of place.
+std::vector<std::string> describeNodes (const juce::ValueTree& tree)
+{
+    std::vector<std::string> nodes;
+    nodes.push_back (tree.getType().toString().toStdString());
+
+    for (const auto& list : tree)
+    {
+        nodes.push_back (list.getType().toString().toStdString());
+        for (const auto& node : list)
+            nodes.push_back ((node.getType().toString() + " " + node[ids::id].toString() + "="
+                              + node[ids::value].toString())
+                                 .toStdString());
+    }
+
+    return nodes;
+}
 
 // Describes a menu as nested text: "name#id" for items, "[title: ...]" for submenus.
 juce::String describe (const juce::PopupMenu& menu)
@@ -305,8 +327,9 @@ TEST_F (PresetManagerTest, StartUpWritesInitOnceAndMakesItCurrent)
 
         const auto init = userPresetFolder().getChildFile ("Init.preset");
         ASSERT_TRUE (init.existsAsFile());
-        EXPECT_TRUE (presetFile::read (init).isEquivalentTo (presetFile::read (init))); // readable
-        EXPECT_EQ (presetFile::read (init).getChild (0).getNumChildren(), 5);
+        // Every node of the factory configuration, in its order and with its value, as the
+        // committed fixture holds it.
+        EXPECT_EQ (describeNodes (presetFile::read (init)), describeNodes (presetFile::read (fixture ("factory.preset"))));
         EXPECT_EQ (manager.getCurrentPreset().name, "Init");
         EXPECT_EQ (listener.events.joinIntoString ("|"), "list 1|changed Init 0");
     }

@@ -15,6 +15,10 @@ public:
     // The device code whose three low bytes open the first configuration message.
     static constexpr int deviceCode = 0x010100;
 
+    // The smallest window in which every caption, value and button is still whole and readable.
+    static constexpr int minimumWidth = 800;
+    static constexpr int minimumHeight = 600;
+
     explicit MainComponent (MidiOutputs& midiOutputs = MidiOutputs::system());
     ~MainComponent() override;
 

@@ -8,6 +8,9 @@ namespace
 // Made in initialise and released in shutdown, once the window and everything drawn with it are
 // gone: a look-and-feel must outlive every component that uses it.
 std::unique_ptr<DefaultLookAndFeel> defaultLookAndFeel;
+
+// Larger than any screen; the window only needs a lower limit.
+constexpr int maximumWindowSize = 16384;
 } // namespace
 
 vaxoApplication::~vaxoApplication()
@@ -63,6 +66,7 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name)
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent(), true);
     setResizable (true, true);
+    setResizeLimits (MainComponent::minimumWidth, MainComponent::minimumHeight, maximumWindowSize, maximumWindowSize);
     centreWithSize (getWidth(), getHeight());
 
     // On the desktop only now that everything shaping the native window is set: JUCE rebuilds a

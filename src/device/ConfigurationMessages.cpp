@@ -140,6 +140,13 @@ private:
 };
 } // namespace
 
+juce::uint8 screenBrightnessByte (double percent)
+{
+    return toDataByte (percent * screenBrightnessScale + screenBrightnessOffset);
+}
+
+juce::uint8 ledBrightnessByte (double percent) { return toDataByte (percent * ledBrightnessScale); }
+
 std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state,
                                                         std::vector<EncodingAdjustment>* adjustments)
 {

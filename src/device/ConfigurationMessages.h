@@ -32,6 +32,10 @@ struct EncodingAdjustment
 std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state,
                                                         std::vector<EncodingAdjustment>* adjustments = nullptr);
 
+// The display-message bytes of the two brightness values, as the encoder computes them.
+juce::uint8 screenBrightnessByte (double percent);
+juce::uint8 ledBrightnessByte (double percent);
+
 namespace sysex
 {
 inline constexpr size_t controlsSize = 101;

@@ -34,6 +34,8 @@ constexpr int valuesPerMsb = 128;
 constexpr int rangePopupHoverMilliseconds = 2000;
 
 constexpr float minMaxLabelPointHeight = 10.0f;
+constexpr float smallestCaptionPointHeight = 6.0f;
+constexpr int captionGap = 4;
 constexpr float controlLabelPointHeight = 15.0f;
 constexpr float sectionLabelPointHeight = 13.0f;
 
@@ -46,6 +48,7 @@ const std::array<const char*, 8> controlNames{"F1", "F2", "F3", "F4", "B1", "B2"
 
 // Layout, as fractions of the editor's width (x, w) and height (y, h).
 constexpr float topBarHeight = 0.05f;
+constexpr float topBarMaxHeight = topBarHeight * 3.0f / 4.0f; // as a fraction of the width
 constexpr float faceplateAreaTop = 0.1f;
 constexpr float faceplateHeightFraction = 0.625f;
 // The faceplate drawing's width over its height, so that the minimum box keeps its proportions.
@@ -67,7 +70,10 @@ const juce::Rectangle<float> ledBrightnessArea{0.69f, 0.29f, 0.26f, 0.07f};
 const juce::Rectangle<float> resolutionLabelArea{0.045f, 0.25f, 0.25f, 0.04f};
 const juce::Rectangle<float> defaultViewLabelArea{0.045f, 0.31f, 0.25f, 0.04f};
 
-// Columns 0 and 1 lie left of the faceplate, 2 and 3 right of it.
+// Columns 0 and 1 lie left of the faceplate, 2 and 3 right of it; the faceplate is never wider
+// than the gap between them, less a margin on each side.
+constexpr float faceplateGapWidth = 0.38f;
+
 const std::array<float, 4> columnLeft{0.05f, 0.2f, 0.7f, 0.85f};
 constexpr float columnWidth = 0.1f;
 constexpr float captionHeight = 0.0375f;
@@ -118,6 +124,34 @@ void dressBrightnessSlider (juce::Slider& slider, int step, const juce::String& 
     slider.setRange (brightnessMin, brightnessMax, step);
     slider.setTextValueSuffix (suffix);
     slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, brightnessTextBoxWidth, brightnessTextBoxHeight);
+}
+
+// Text typed into a number box that holds no number leaves the value as it is: JUCE would read it
+// as 0 and write that into the model.
+void keepValueOnTextThatIsNoNumber (juce::Slider& slider)
+{
+    slider.valueFromTextFunction = [&slider] (const juce::String& text)
+    {
+        auto trimmed = text.trim();
+        while (trimmed.startsWithChar ('+'))
+            trimmed = trimmed.substring (1).trimStart();
+
+        const auto number = trimmed.initialSectionContainingOnly ("0123456789.,-");
+        return number.containsAnyOf ("0123456789") ? number.getDoubleValue() : slider.getValue();
+    };
+}
+
+// The largest point height, up to the design size, at which the label's text fits its width.
+float fittingPointHeight (const juce::Label& label, float designPointHeight)
+{
+    const auto available = (float) (label.getWidth() - label.getBorderSize().getLeftAndRight());
+    auto font = label.getFont().withPointHeight (designPointHeight);
+
+    while (font.getStringWidthFloat (label.getText()) > available &&
+           font.getHeightInPoints() > smallestCaptionPointHeight)
+        font = font.withPointHeight (font.getHeightInPoints() - 0.5f);
+
+    return font.getHeightInPoints();
 }
 
 // Cuts equal buttons from the left of a strip; whatever the buttons leave of it stays empty.
@@ -229,8 +263,10 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         slider.setColour (juce::Slider::thumbColourId, foreground);
         slider.setRange (0, range7BitMax, 1);
         slider.setPopupDisplayEnabled (true, true, this, rangePopupHoverMilliseconds);
-        slider.setMaxValue (range7BitMax, juce::sendNotificationAsync, false);
-        slider.setMinValue (0, juce::sendNotificationAsync, false);
+        // Quietly: a change message posted now would arrive after the start-up preset was loaded
+        // and write this construction range over the fader's stored one.
+        slider.setMaxValue (range7BitMax, juce::dontSendNotification, false);
+        slider.setMinValue (0, juce::dontSendNotification, false);
         slider.addListener (this);
         addAndMakeVisible (slider);
     }
@@ -278,8 +314,18 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     viewButtons[1].addListener (this);
     addAndMakeVisible (viewButtons[1]);
 
+    for (auto* slider : {&midiChannelSlider, &screenBrightnessSlider, &ledBrightnessSlider})
+        keepValueOnTextThatIsNoNumber (*slider);
+    for (auto& slider : ccSliders)
+        keepValueOnTextThatIsNoNumber (slider);
+
     state->tree.addListener (this);
     defaultState = state->tree.createCopy();
+
+    // The controls show the model from the start: should the start-up preset fail to load, the
+    // model keeps the factory configuration and no notification would ever bring it to screen.
+    refreshControls (*state, ids::globalBank);
+    refreshControls (*state, selectedBank);
 
     // Every press anywhere inside the editor, the top bar included, reaches mouseDown after the
     // pressed child has handled it, so that each gesture starts its own undo step.
@@ -306,12 +352,18 @@ void Vaxo::resized()
     box.alignContent = juce::FlexBox::AlignContent::center;
     box.alignItems = juce::FlexBox::AlignItems::stretch;
     box.justifyContent = juce::FlexBox::JustifyContent::center;
-    box.items.add (juce::FlexItem (faceplate)
-                       .withMinWidth (height * faceplateAspect * faceplateHeightFraction)
-                       .withMinHeight (height * faceplateHeightFraction));
+    // In a tall window the faceplate's share of the height would make it wider than the gap
+    // between the inner columns; it then takes the gap's width instead.
+    const auto faceplateHeight =
+        juce::jmin (height * faceplateHeightFraction, (float) getWidth() * faceplateGapWidth / faceplateAspect);
+    box.items.add (
+        juce::FlexItem (faceplate).withMinWidth (faceplateHeight * faceplateAspect).withMinHeight (faceplateHeight));
     box.performLayout (getLocalBounds().toFloat().removeFromBottom (height * (1.0f - faceplateAreaTop)));
 
-    topBar.setBoundsRelative (0.0f, 0.0f, 1.0f, topBarHeight);
+    // A tall window does not make the top bar taller than a 4:3 one would: its buttons' texts
+    // grow with its height and would no longer fit their widths.
+    topBar.setBounds (0, 0, getWidth(),
+                      juce::roundToInt (juce::jmin (height * topBarHeight, (float) getWidth() * topBarMaxHeight)));
 
     layOutStrip (bankButtons, bankStrip);
     bankLabel.setBoundsRelative (bankLabelArea);
@@ -326,6 +378,18 @@ void Vaxo::resized()
     layOutStrip (resolutionButtons, resolutionStrip);
     defaultViewLabel.setBoundsRelative (defaultViewLabelArea);
     layOutStrip (viewButtons, viewStrip);
+
+    // A caption ends where its buttons begin; its text shrinks to fit rather than run under them,
+    // and the two captions of the column keep one size.
+    auto captionPointHeight = sectionLabelPointHeight;
+    for (auto [label, buttons] :
+         {std::pair{&resolutionLabel, &resolutionButtons[0]}, std::pair{&defaultViewLabel, &viewButtons[0]}})
+    {
+        label->setBounds (label->getBounds().withRight (buttons->getX() - captionGap));
+        captionPointHeight = juce::jmin (captionPointHeight, fittingPointHeight (*label, sectionLabelPointHeight));
+    }
+    for (auto* label : {&resolutionLabel, &defaultViewLabel})
+        label->setFont (label->getFont().withPointHeight (captionPointHeight));
 
     for (size_t column = 0; column < columnLeft.size(); ++column)
     {

@@ -33,11 +33,18 @@ PresetBar::PresetBar (ControllerState* state, PresetManagerUI* manager)
     presetManager->addListener (this);
     controllerState->tree.addListener (this);
 
+    // Init is made current here but only read once the message loop runs, so that an error box
+    // about it has a window to stand in front of.
+    startingUp = true;
     presetManager->loadInitPreset (controllerState->tree);
+    startingUp = false;
 
-    // Selects Init in the display with an asynchronous notification, which loads it once the
-    // message loop runs.
-    controllerState->tree.sendPropertyChangeMessage (ids::hostSetStateRequest);
+    juce::MessageManager::callAsync (
+        [bar = juce::Component::SafePointer<PresetBar> (this), init = presetManager->getCurrentPreset()]
+        {
+            if (bar != nullptr)
+                bar->load (init);
+        });
 }
 
 PresetBar::~PresetBar()
@@ -101,28 +108,36 @@ void PresetBar::buttonClicked (juce::Button* button)
 void PresetBar::stepTo (int index)
 {
     currentIndex = index;
-
-    // The display shows the new preset before it is loaded, and quietly: a notification would
-    // make the display load the same preset a second time, and a broken one would report twice.
-    selectCurrentPreset (juce::dontSendNotification);
-    loadCurrentPreset();
+    load (presetManager->getPreset (currentIndex));
 }
 
-void PresetBar::loadCurrentPreset()
+void PresetBar::load (const PresetInfo& preset)
 {
     try
     {
-        presetManager->loadPreset (presetManager->getPreset (currentIndex), controllerState->tree);
+        presetManager->loadPreset (preset, controllerState->tree);
     }
     catch (const PresetException& e)
     {
         e.showErrorMessage();
     }
+
+    // Whatever happened, the display names what the model holds: a preset that failed to load
+    // is not shown, and choosing it again from the menu tries again.
+    showLoadedPreset();
 }
 
-void PresetBar::selectCurrentPreset (juce::NotificationType notification)
+void PresetBar::showLoadedPreset()
 {
-    presetDisplay.setSelectedId (presetDisplay.getItemId (currentIndex), notification);
+    int id = 0;
+
+    if (loadedPreset.file != juce::File())
+        for (int index = 0; index < presetManager->getNumPresets(); ++index)
+            if (presetManager->getPreset (index) == loadedPreset)
+                id = presetDisplay.getItemId (index);
+
+    // Quietly: the display reports only what the user chooses in it.
+    presetDisplay.setSelectedId (id, juce::dontSendNotification);
 }
 
 void PresetBar::comboBoxChanged (juce::ComboBox* box)
@@ -135,21 +150,34 @@ void PresetBar::comboBoxChanged (juce::ComboBox* box)
     if (presetManager->getNumPresets() == 0)
         return;
 
-    loadCurrentPreset();
+    load (presetManager->getPreset (currentIndex));
 }
 
-void PresetBar::presetChanged (PresetInfo, int index) { currentIndex = index; }
+void PresetBar::presetChanged (PresetInfo preset, int index)
+{
+    currentIndex = index;
+
+    // At start-up Init is made current before it is read; it counts as loaded once it was.
+    if (startingUp)
+        return;
+
+    loadedPreset = preset;
+    showLoadedPreset();
+}
 
 void PresetBar::presetListChanged (int, juce::PopupMenu menu)
 {
     presetMenu = std::make_unique<juce::PopupMenu> (std::move (menu));
     *presetDisplay.getRootMenu() = *presetMenu;
+
+    // The item ids of the new menu may stand for other presets than before.
+    showLoadedPreset();
 }
 
 void PresetBar::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
     if (property == ids::hostSetStateRequest)
-        selectCurrentPreset (juce::sendNotificationAsync);
+        showLoadedPreset();
 }
 
 void PresetBar::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) {}

@@ -20,8 +20,8 @@ class PresetBar : public juce::Component,
                   public juce::ValueTree::Listener
 {
 public:
-    // Both must outlive the bar. Makes sure "Init.preset" exists and selects it; it is loaded
-    // once the message loop runs.
+    // Both must outlive the bar. Makes sure "Init.preset" exists; it is loaded once the message
+    // loop runs.
     PresetBar (ControllerState* state, PresetManagerUI* manager);
     ~PresetBar() override;
 
@@ -57,13 +57,18 @@ private:
     PresetDisplayLookAndFeel presetDisplayLookAndFeel;
     juce::ComboBox presetDisplay;
 
-    // The list index of the current preset; -1 after the display reported no selection.
+    // The list index the step buttons go on from: the preset last chosen or stepped to, even when
+    // it failed to load, so that stepping walks past a broken file. -1 after the display reported
+    // no selection.
     int currentIndex = 0;
+    // The preset whose configuration the model holds; none while the factory configuration is there.
+    PresetInfo loadedPreset;
+    bool startingUp = false;
     std::unique_ptr<juce::PopupMenu> presetMenu;
 
     void stepTo (int index);
-    void loadCurrentPreset();
-    void selectCurrentPreset (juce::NotificationType);
+    void load (const PresetInfo& preset);
+    void showLoadedPreset();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

@@ -6,11 +6,11 @@
 //   faceplate.png       the faceplate at the size the editor gives it at 800 x 600, and twice that
 //   about.png           the About window over the main window, as it opens
 //   about-large.png     the About window for an owner of 1216 x 800 (its design size), on grey
-#include "support/Display.h"
 #include "app/MainComponent.h"
 #include "editor/AboutWindow.h"
 #include "editor/Faceplate.h"
 #include "editor/Vaxo.h"
+#include "support/Display.h"
 #include "ui/DefaultLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,7 +23,8 @@ namespace
 constexpr int mainWidth = 800, mainHeight = 600;
 
 // Larger, wider, taller and smaller than the start size.
-constexpr std::pair<int, int> resizedMainSizes[]{{1200, 900}, {1280, 600}, {700, 900}, {640, 480}};
+constexpr std::pair<int, int> resizedMainSizes[]{
+    {1200, 900}, {1280, 600}, {800, 1000}, {1600, 1200}, {MainComponent::minimumWidth, MainComponent::minimumHeight}};
 
 // The faceplate's share of an 800 x 600 editor: its minimum size in the editor's layout.
 constexpr int faceplateWidth = 229, faceplateHeight = 375;
@@ -70,7 +71,7 @@ int main (int argc, char** argv)
     {
         InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
         ~InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-        DefaultLookAndFeel lookAndFeel { findDefaultSansSerifFiles() };
+        DefaultLookAndFeel lookAndFeel{findDefaultSansSerifFiles()};
     } installed;
 
     MainComponent main;

@@ -1,0 +1,199 @@
+#include "ConfigurationDecoder.h"
+
+#include "model/ControllerState.h"
+#include "model/Defaults.h"
+#include "model/Identifiers.h"
+
+#include <optional>
+
+namespace
+{
+constexpr juce::uint8 sysExStart = 0xf0;
+constexpr juce::uint8 sysExEnd = 0xf7;
+constexpr juce::uint8 firstStatusByte = 0x80;
+constexpr juce::uint8 firstPrintable = 0x20;
+constexpr juce::uint8 lastPrintable = 0x7e;
+constexpr int resolutionOffset = 4;
+constexpr int firstBankOffset = 5;
+constexpr int bankBlockSize = 24;
+// The editor offers the display brightness in steps of three from 1 and the LED brightness in
+// steps of one; a byte is read back as such a value wherever one gives it.
+constexpr int brightnessMin = 1;
+constexpr int brightnessMax = 100;
+constexpr int screenBrightnessStep = 3;
+
+const std::array<size_t, 3> payloadSizes{sysex::controlsSize, sysex::textsSize, sysex::displaySize};
+const std::array<const char*, 3> messageNames{"message 1 (controls)", "message 2 (texts)", "message 3 (display)"};
+
+juce::String hex (int byte) { return juce::String::toHexString (byte).paddedLeft ('0', 2).toUpperCase(); }
+
+// A percentage that the encoder turns into the byte: one of the editor's own steps where there is
+// one, else a value between them.
+double brightnessFor (juce::uint8 byte, juce::uint8 (*encode) (double), int step)
+{
+    for (int percent = brightnessMin; percent <= brightnessMax; percent += step)
+        if (encode (percent) == byte)
+            return percent;
+
+    for (int percent = 0; percent <= 2 * brightnessMax; ++percent)
+        if (encode (percent) == byte)
+            return percent;
+
+    // Bytes that only a fraction of a percent, or one below zero, gives. Each byte stands for more
+    // than an eighth of a percent, so this finer scan meets every one of them.
+    for (double percent = -2.0 * brightnessMax; percent <= 2.0 * brightnessMax; percent += 0.125)
+        if (encode (percent) == byte)
+            return percent;
+
+    return brightnessMin;
+}
+
+class Writer
+{
+public:
+    Writer()
+    {
+        // Every parameter in factory order with its factory value; what the messages carry
+        // overwrites it in place, so the order stays that of a fresh configuration.
+        juce::UndoManager* noUndo = nullptr;
+        ControllerState state (ids::root, noUndo);
+        defaults::addDefaultParameters (state);
+        tree = state.tree;
+    }
+
+    void set (const juce::Identifier& parameter, int bank, const juce::var& value)
+    {
+        tree.getChildWithName (ids::listTypes[(size_t) bank])
+            .getChildWithProperty (ids::id, parameter.toString())
+            .setProperty (ids::value, value, nullptr);
+    }
+
+    juce::ValueTree tree;
+};
+
+std::optional<juce::String> checkDataBytes (const SysExPayload& payload, size_t message)
+{
+    for (size_t i = 0; i < payload.size(); ++i)
+        if (payload[i] >= firstStatusByte)
+            return juce::String (messageNames[message]) + ": data byte " + juce::String ((int) i + 1) + " is 0x"
+                   + hex (payload[i]) + ", but data bytes lie below 0x80";
+
+    return std::nullopt;
+}
+} // namespace
+
+juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& payloads, int deviceCode,
+                                          juce::ValueTree& configuration)
+{
+    for (size_t m = 0; m < payloads.size(); ++m)
+    {
+        if (payloads[m].size() != payloadSizes[m])
+            return juce::Result::fail (juce::String (messageNames[m]) + " has " + juce::String (payloads[m].size())
+                                       + " data bytes; it must have " + juce::String (payloadSizes[m]));
+
+        if (const auto error = checkDataBytes (payloads[m], m))
+            return juce::Result::fail (*error);
+    }
+
+    const auto& controls = payloads[0];
+    const auto& texts = payloads[1];
+    const auto& display = payloads[2];
+
+    const int code = (controls[0] << 16) | (controls[1] << 8) | controls[2];
+    if (code != deviceCode)
+        return juce::Result::fail ("wrong device code " + hex (controls[0]) + " " + hex (controls[1]) + " "
+                                   + hex (controls[2]) + "; this unit's is " + hex ((deviceCode >> 16) & 0x7f) + " "
+                                   + hex ((deviceCode >> 8) & 0x7f) + " " + hex (deviceCode & 0x7f));
+
+    const auto resolution = controls[resolutionOffset];
+    if (resolution > 1)
+        return juce::Result::fail ("the resolution byte is " + juce::String (resolution)
+                                   + "; it must be 0 (7-bit) or 1 (14-bit)");
+
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] < firstPrintable || texts[i] > lastPrintable)
+            return juce::Result::fail ("message 2 (texts): byte " + juce::String ((int) i + 1) + " is 0x"
+                                       + hex (texts[i]) + ", which the display cannot show");
+
+    Writer writer;
+    const auto fourteenBit = resolution == 1;
+    writer.set (ids::channel_select, ids::globalBank, (int) controls[3]);
+    writer.set (ids::midi14BitToggle, ids::globalBank, fourteenBit);
+
+    for (int bank = 0; bank < ids::numBanks; ++bank)
+    {
+        auto offset = (size_t) (firstBankOffset + bank * bankBlockSize);
+
+        for (const auto* group : {&ids::buttonCc, fourteenBit ? &ids::faderCc14b : &ids::faderCc, &ids::maxMsb,
+                                  &ids::maxLsb, &ids::minMsb, &ids::minLsb})
+            for (const auto& parameter : *group)
+                writer.set (parameter, bank, (int) controls[offset++]);
+
+        for (size_t n = 0; n < ids::faderText.size(); ++n)
+        {
+            const auto start = (size_t) (bank * 4 + (int) n) * sysex::textFieldLength;
+            // The encoder fills a short name with spaces; they are padding, not part of the name.
+            const auto name = juce::String (reinterpret_cast<const char*> (texts.data() + start),
+                                            (size_t) sysex::textFieldLength)
+                                  .trimEnd();
+            writer.set (ids::faderText[n], bank, name);
+        }
+    }
+
+    writer.set (ids::default_view, ids::globalBank, (int) display[0]);
+    writer.set (ids::screen_brightness, ids::globalBank,
+                brightnessFor (display[1], screenBrightnessByte, screenBrightnessStep));
+    writer.set (ids::led_brightness, ids::globalBank, brightnessFor (display[2], ledBrightnessByte, 1));
+
+    configuration = writer.tree;
+    return juce::Result::ok();
+}
+
+juce::Result decodeConfigurationMessages (const void* data, size_t numBytes, int deviceCode,
+                                          juce::ValueTree& configuration)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    std::array<SysExPayload, 3> payloads;
+    size_t position = 0;
+
+    for (size_t m = 0; m < payloads.size(); ++m)
+    {
+        if (position >= numBytes)
+            return juce::Result::fail ("the file ends after " + juce::String ((int) m) + " of the 3 messages");
+
+        if (bytes[position] != sysExStart)
+            return juce::Result::fail (juce::String (messageNames[m]) + " does not start with F0 (byte "
+                                       + juce::String ((int) position + 1) + " is 0x" + hex (bytes[position]) + ")");
+        ++position;
+
+        auto& payload = payloads[m];
+        while (position < numBytes && bytes[position] != sysExEnd)
+        {
+            if (bytes[position] >= firstStatusByte)
+            {
+                if (bytes[position] == sysExStart)
+                    return juce::Result::fail (juce::String (messageNames[m]) + " does not end with F7");
+
+                return juce::Result::fail (juce::String (messageNames[m]) + ": data byte "
+                                           + juce::String ((int) payload.size() + 1) + " is 0x" + hex (bytes[position])
+                                           + ", but data bytes lie below 0x80");
+            }
+
+            payload.push_back (bytes[position++]);
+        }
+
+        if (position >= numBytes)
+            return juce::Result::fail (juce::String (messageNames[m]) + " does not end with F7");
+        ++position;
+    }
+
+    if (position < numBytes)
+    {
+        if (bytes[position] == sysExStart)
+            return juce::Result::fail ("a fourth message follows the three a configuration has");
+
+        return juce::Result::fail (juce::String ((int) (numBytes - position)) + " bytes follow the third message");
+    }
+
+    return decodeConfigurationMessages (payloads, deviceCode, configuration);
+}
