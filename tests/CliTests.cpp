@@ -13,17 +13,33 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <sstream>
-
 extern char** environ;
+#endif
 
 namespace
 {
+#if JUCE_WINDOWS
+const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli.exe"};
+#else
 const juce::File cliProgram { VAXO_BINARY_DIR "/src/cli/vaxo-cli" };
+#endif
 
 struct Result
 {
@@ -34,6 +50,75 @@ struct Result
     juce::String outText() const { return out.toString(); }
 };
 
+#if JUCE_WINDOWS
+// One argument quoted so that the C runtime's parser of the command line gives it back unchanged:
+// backslashes count only before a quote, where they are doubled.
+std::wstring quotedArgument (const juce::String& argument)
+{
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+
+    for (const auto c : std::wstring (argument.toWideCharPointer()))
+    {
+        if (c == L'\\')
+        {
+            ++backslashes;
+            continue;
+        }
+
+        quoted.append (c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        quoted += c;
+        backslashes = 0;
+    }
+
+    quoted.append (2 * backslashes, L'\\');
+    return quoted + L"\"";
+}
+
+Result runCli (const juce::StringArray& arguments)
+{
+    const juce::TemporaryFile outFile, errFile;
+
+    SECURITY_ATTRIBUTES inherited{sizeof (SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto createFile = [&] (const juce::File& file)
+    {
+        return CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof (startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = CreateFileW (L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    startup.hStdOutput = createFile (outFile.getFile());
+    startup.hStdError = createFile (errFile.getFile());
+
+    auto commandLine = quotedArgument (cliProgram.getFullPathName());
+    for (const auto& a : arguments)
+        commandLine += L" " + quotedArgument (a);
+
+    Result result;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW (cliProgram.getFullPathName().toWideCharPointer(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
+    {
+        WaitForSingleObject (process.hProcess, INFINITE);
+        DWORD exitCode = 0;
+        GetExitCodeProcess (process.hProcess, &exitCode);
+        result.status = (int) exitCode;
+        CloseHandle (process.hThread);
+        CloseHandle (process.hProcess);
+    }
+
+    for (auto handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        CloseHandle (handle);
+
+    outFile.getFile().loadFileAsData (result.out);
+    result.err = errFile.getFile().loadFileAsString();
+    return result;
+}
+#else
 Result runCli (const juce::StringArray& arguments)
 {
     const juce::TemporaryFile outFile, errFile;
@@ -68,6 +153,7 @@ Result runCli (const juce::StringArray& arguments)
     result.err = errFile.getFile().loadFileAsString();
     return result;
 }
+#endif
 
 juce::MemoryBlock fromHex (const char* hex)
 {

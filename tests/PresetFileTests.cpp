@@ -8,10 +8,12 @@
 #include <chrono>
 #include <functional>
 #include <pthread.h>
+
+#if !JUCE_WINDOWS
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using namespace preset_testing;
 
@@ -70,6 +72,14 @@ protected:
 //==============================================================================
 TEST (PresetFolders, LiveUnderTheUsersConfigurationAndTheCommonApplicationData)
 {
+#if JUCE_WINDOWS
+    const auto appData = juce::SystemStats::getEnvironmentVariable ("APPDATA", {});
+    ASSERT_TRUE (appData.isNotEmpty());
+    EXPECT_EQ (getUserPresetFolderPath ("vaxo"), appData + "\\MorrowHale\\vaxo\\Library\\Presets\\");
+    EXPECT_TRUE (
+        getFactoryPresetFolderPath ("vaxo").equalsIgnoreCase ("C:\\ProgramData\\MorrowHale\\vaxo\\Presets\\main\\"))
+        << getFactoryPresetFolderPath ("vaxo");
+#else
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     EXPECT_EQ (getUserPresetFolderPath ("vaxo"),
                home.getChildFile (".config/MorrowHale/vaxo/Library/Presets").getFullPathName() + "/");
@@ -77,8 +87,10 @@ TEST (PresetFolders, LiveUnderTheUsersConfigurationAndTheCommonApplicationData)
     const auto common = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
     EXPECT_EQ (getFactoryPresetFolderPath ("vaxo"),
                common.getChildFile ("MorrowHale/vaxo/Presets/main").getFullPathName() + "/");
+#endif
 }
 
+#if JUCE_LINUX || JUCE_BSD
 TEST (PresetFolders, HonourTheDesktopsConfigurationFolderOnlyWhenItIsAbsolute)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
@@ -102,6 +114,7 @@ TEST (PresetFolders, HonourTheDesktopsConfigurationFolderOnlyWhenItIsAbsolute)
 
     unsetenv ("XDG_CONFIG_HOME");
 }
+#endif
 
 TEST (PresetFolders, NameAndFactoryFlagComeFromThePath)
 {
@@ -198,6 +211,7 @@ TEST_F (PresetFile, AWriteThatCannotCompleteKeepsTheOldFileAndLeavesNoTemporaryF
     const auto file = scratch ("kept.preset");
     writeFile (file, "<vaxo/>");
 
+#if !JUCE_WINDOWS
     // A tiny file size limit makes the write fail part-way, as a full disk would.
     signal (SIGXFSZ, SIG_IGN);
     rlimit previous{};
@@ -211,6 +225,7 @@ TEST_F (PresetFile, AWriteThatCannotCompleteKeepsTheOldFileAndLeavesNoTemporaryF
     EXPECT_FALSE (written);
     EXPECT_EQ (file.loadFileAsString(), "<vaxo/>");
     EXPECT_EQ (scratchFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+#endif
 
     EXPECT_FALSE (savePresetToFile (model.state.tree, scratch ("missing/folder/x.preset")));
     EXPECT_FALSE (scratch ("missing").exists());
@@ -324,6 +339,7 @@ TEST_F (PresetFile, TextEncodingsATextEditorSavesAreRead)
     }
 }
 
+#if !JUCE_WINDOWS
 TEST_F (PresetFile, FifoIsRefusedAtOnceInsteadOfWaitingForAWriter)
 {
     const auto fifo = scratch ("fifo.preset");
@@ -336,13 +352,18 @@ TEST_F (PresetFile, FifoIsRefusedAtOnceInsteadOfWaitingForAWriter)
     EXPECT_EQ (failure.context, "Loading XML");
     EXPECT_LT (elapsed, std::chrono::seconds (1));
 }
+#endif
 
 TEST_F (PresetFile, AHugeFileIsRefusedWithoutBeingRead)
 {
-    // Sparse, so making it costs nothing; reading it would take seconds.
+    // Only its end is set, so making it costs nothing; reading it would take seconds.
     const auto huge = scratch ("huge.preset");
-    huge.create();
-    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 4LL << 30), 0);
+    {
+        juce::FileOutputStream stream (huge);
+        ASSERT_TRUE (stream.openedOk());
+        ASSERT_TRUE (stream.setPosition (4LL << 30));
+        ASSERT_TRUE (stream.truncate().wasOk());
+    }
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ (readFailure (huge).context, "Loading XML");
