@@ -1,7 +1,8 @@
-// The main of the test programs built for Windows. The user's application-data folder there comes
-// from the user's profile, not from an environment variable, so there is no HOME to redirect: the
-// tests that need a clean profile run in a fresh one (tests/windows_test.sh gives them a new Wine
-// prefix), and none of the tests built for Windows writes into the preset library.
+// The main of the test program built for Windows. There the user's application-data folder comes
+// from the user's profile, not from an environment variable, so it cannot be redirected the way
+// the Linux tests redirect HOME: the tests that build the editor's main component find or write
+// Init.preset in %APPDATA% as the editor does. tests/windows_test.sh runs them in a fresh Wine
+// prefix, a profile of their own.
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
