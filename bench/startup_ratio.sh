@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Start-up cost of vaxo against a bare JUCE window built in the same tree: time from exec until
-# the main window is mapped on a bare Xvfb, and peak resident memory, for RUNS alternating runs
-# of each. Prints both medians and the ratios.
+# Start-up cost of vaxo against a bare JUCE window built in the same tree (JUCE's application
+# template: one window saying "Hello World!"), on a bare Xvfb. Each start runs from exec until the
+# window has been mapped and drawn and the program has gone quiet, then a close request
+# (WM_DELETE_WINDOW) is sent and the process waited for, so that all start-up work is in it,
+# including the fonts loaded at the first paint (see tests/tools/xwindow.c). The time counted is
+# exec to the last drawing plus close request to gone, without the quiet wait between them; peak
+# resident memory comes from the same runs. The two programs take turns, RUNS starts each; prints
+# both medians and the ratios, then the medians until mapped and until drawn.
 #   usage: bench/startup_ratio.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${1:-$root/build}"
-runs="${2:-15}"
+runs="${2:-25}"
 
 vaxo="$build_dir/src/app/vaxo_artefacts/Release/vaxo"
 bare="$build_dir/bench/bare_window"
@@ -25,23 +30,39 @@ export HOME="$TEST_HOME"
 unset XDG_CONFIG_HOME
 
 # One untimed start of each fills the file cache and writes vaxo's first-start files.
-"$xwindow" launch "$vaxo" >/dev/null
-"$xwindow" launch "$bare" >/dev/null
+"$xwindow" launch "$vaxo" >/dev/null || true
+"$xwindow" launch "$bare" >/dev/null || true
 
-declare -a vaxo_ms vaxo_kb bare_ms bare_kb
+declare -a vaxo_us vaxo_map vaxo_paint vaxo_kb bare_us bare_map bare_paint bare_kb
+# Prints "startup total mapped drawn maxrss status" of one start, and stops the benchmark if it
+# went wrong.
+start_once()
+{
+    local result
+    result="$("$xwindow" launch "$1")" || { echo "start of $1 failed: $result" >&2; exit 1; }
+    case "$result" in *status=0) ;; *) echo "$1 did not end cleanly: $result" >&2; exit 1 ;; esac
+    sed 's/[a-z_]*=//g' <<<"$result"
+}
 for _ in $(seq 1 "$runs"); do
-    read -r t m _ < <("$xwindow" launch "$vaxo" | sed 's/[a-z_]*=//g')
-    vaxo_ms+=("$t"); vaxo_kb+=("$m")
-    read -r t m _ < <("$xwindow" launch "$bare" | sed 's/[a-z_]*=//g')
-    bare_ms+=("$t"); bare_kb+=("$m")
+    result=$(start_once "$bare")
+    read -r t _ map paint m _ <<<"$result"
+    bare_us+=("$t"); bare_map+=("$map"); bare_paint+=("$paint"); bare_kb+=("$m")
+    result=$(start_once "$vaxo")
+    read -r t _ map paint m _ <<<"$result"
+    vaxo_us+=("$t"); vaxo_map+=("$map"); vaxo_paint+=("$paint"); vaxo_kb+=("$m")
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
-vt=$(median "${vaxo_ms[@]}"); bt=$(median "${bare_ms[@]}")
+vt=$(median "${vaxo_us[@]}"); bt=$(median "${bare_us[@]}")
 vm=$(median "${vaxo_kb[@]}"); bm=$(median "${bare_kb[@]}")
-awk -v vt="$vt" -v bt="$bt" -v vm="$vm" -v bm="$bm" -v runs="$runs" 'BEGIN {
-    printf "runs each:            %d\n", runs
-    printf "exec to mapped:       vaxo %.1f ms, bare window %.1f ms, ratio %.2f\n", vt / 1000, bt / 1000, vt / bt
-    printf "peak resident memory: vaxo %.1f MiB, bare window %.1f MiB, ratio %.2f\n", vm / 1024, bm / 1024, vm / bm
+vmap=$(median "${vaxo_map[@]}"); bmap=$(median "${bare_map[@]}")
+vpaint=$(median "${vaxo_paint[@]}"); bpaint=$(median "${bare_paint[@]}")
+awk -v vt="$vt" -v bt="$bt" -v vm="$vm" -v bm="$bm" -v runs="$runs" \
+    -v vmap="$vmap" -v bmap="$bmap" -v vpaint="$vpaint" -v bpaint="$bpaint" 'BEGIN {
+    printf "runs each:                 %d, alternating\n", runs
+    printf "start-up time:             vaxo %.1f ms, bare window %.1f ms, ratio %.2f\n", vt / 1000, bt / 1000, vt / bt
+    printf "peak resident memory:      vaxo %.1f MiB, bare window %.1f MiB, ratio %.2f\n", vm / 1024, bm / 1024, vm / bm
+    printf "exec to mapped:            vaxo %.1f ms, bare window %.1f ms\n", vmap / 1000, bmap / 1000
+    printf "exec to drawn:             vaxo %.1f ms, bare window %.1f ms\n", vpaint / 1000, bpaint / 1000
 }'

@@ -4,7 +4,7 @@
 
 find_package(GTest REQUIRED)
 
-set(vaxo_windows_test_files ModelTests DeviceTests PresetFileTests CliTests)
+set(vaxo_windows_test_files ModelTests DeviceTests ConfigurationDecoderTests PresetFileTests CliTests)
 set(vaxo_windows_test_sources)
 foreach(name IN LISTS vaxo_windows_test_files)
     if(EXISTS "${PROJECT_SOURCE_DIR}/tests/${name}.cpp")

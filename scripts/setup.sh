@@ -10,7 +10,7 @@ packages=(
     juce-modules-source cmake g++ make pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils
-    desktop-file-utils libxml2-utils fonts-dejavu-core
+    desktop-file-utils libxml2-dev libxml2-utils fonts-dejavu-core python3-fonttools
     clang libclang-rt-14-dev
 )
 

@@ -13,7 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <functional>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
@@ -26,9 +33,13 @@
 
 #include <string>
 #else
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 #endif
@@ -37,8 +48,15 @@ namespace
 {
 #if JUCE_WINDOWS
 const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli.exe"};
+
+// Windows has no limit on the size of the files a process writes.
+using FileSizeLimit = long long;
+constexpr FileSizeLimit noFileSizeLimit = -1;
 #else
-const juce::File cliProgram { VAXO_BINARY_DIR "/src/cli/vaxo-cli" };
+const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli"};
+
+using FileSizeLimit = rlim_t;
+constexpr FileSizeLimit noFileSizeLimit = RLIM_INFINITY;
 #endif
 
 struct Result
@@ -48,6 +66,24 @@ struct Result
     juce::String err;
 
     juce::String outText() const { return out.toString(); }
+};
+
+// Where the program's standard output goes.
+enum class Output
+{
+    file,       // a file the test reads afterwards
+    closed,     // as with ">&-"
+    fullDevice, // /dev/full
+    brokenPipe, // a pipe whose reader has gone
+    pipe        // a pipe the test reads once the program has ended
+};
+
+struct Launch
+{
+    juce::StringArray arguments;
+    juce::File workingDirectory{};
+    Output output = Output::file;
+    FileSizeLimit fileSizeLimit = noFileSizeLimit;
 };
 
 #if JUCE_WINDOWS
@@ -75,9 +111,11 @@ std::wstring quotedArgument (const juce::String& argument)
     return quoted + L"\"";
 }
 
-Result runCli (const juce::StringArray& arguments)
+// Standard output into a file; the other kinds of output are POSIX things, tested on Linux.
+Result runCli (const Launch& launch)
 {
     const juce::TemporaryFile outFile, errFile;
+    EXPECT_EQ (launch.output, Output::file);
 
     SECURITY_ATTRIBUTES inherited{sizeof (SECURITY_ATTRIBUTES), nullptr, TRUE};
     const auto createFile = [&] (const juce::File& file)
@@ -95,13 +133,17 @@ Result runCli (const juce::StringArray& arguments)
     startup.hStdError = createFile (errFile.getFile());
 
     auto commandLine = quotedArgument (cliProgram.getFullPathName());
-    for (const auto& a : arguments)
+    for (const auto& a : launch.arguments)
         commandLine += L" " + quotedArgument (a);
+
+    const auto workingDirectory = launch.workingDirectory.getFullPathName();
 
     Result result;
     PROCESS_INFORMATION process{};
     if (CreateProcessW (cliProgram.getFullPathName().toWideCharPointer(), commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
+                        CREATE_NO_WINDOW, nullptr,
+                        workingDirectory.isEmpty() ? nullptr : workingDirectory.toWideCharPointer(), &startup,
+                        &process))
     {
         WaitForSingleObject (process.hProcess, INFINITE);
         DWORD exitCode = 0;
@@ -119,41 +161,101 @@ Result runCli (const juce::StringArray& arguments)
     return result;
 }
 #else
-Result runCli (const juce::StringArray& arguments)
+Result runCli (const Launch& launch)
 {
     const juce::TemporaryFile outFile, errFile;
+    const auto outPath = outFile.getFile().getFullPathName();
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, 1, outFile.getFile().getFullPathName().toRawUTF8(),
-                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen (&actions, 2, errFile.getFile().getFullPathName().toRawUTF8(),
                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
-    std::vector<std::string> storage { cliProgram.getFullPathName().toStdString() };
-    for (const auto& a : arguments)
+    int pipeEnds[2] = {-1, -1};
+    switch (launch.output)
+    {
+    case Output::file:
+        posix_spawn_file_actions_addopen (&actions, 1, outPath.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        break;
+    case Output::closed:
+        posix_spawn_file_actions_addclose (&actions, 1);
+        break;
+    case Output::fullDevice:
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/full", O_WRONLY, 0);
+        break;
+    case Output::brokenPipe:
+    case Output::pipe:
+        EXPECT_EQ (::pipe2 (pipeEnds, O_CLOEXEC), 0);
+        if (launch.output == Output::brokenPipe)
+            ::close (std::exchange (pipeEnds[0], -1));
+        posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 1);
+        break;
+    }
+
+    if (launch.workingDirectory != juce::File())
+        posix_spawn_file_actions_addchdir_np (&actions, launch.workingDirectory.getFullPathName().toRawUTF8());
+
+    // The program starts with the signals at their defaults, whatever this test program set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t defaults;
+    sigemptyset (&defaults);
+    sigaddset (&defaults, SIGPIPE);
+    sigaddset (&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> storage{cliProgram.getFullPathName().toStdString()};
+    for (const auto& a : launch.arguments)
         storage.push_back (a.toStdString());
     std::vector<char*> argv;
     for (auto& s : storage)
         argv.push_back (s.data());
     argv.push_back (nullptr);
 
+    // The child takes the limit with it; this program has it only while spawning.
+    rlimit previous{};
+    ::getrlimit (RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = launch.fileSizeLimit;
+    ::setrlimit (RLIMIT_FSIZE, &limited);
+
     Result result;
     pid_t pid = 0;
-    if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    const auto spawned = posix_spawn (&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    ::setrlimit (RLIMIT_FSIZE, &previous);
+
+    if (pipeEnds[1] >= 0)
+        ::close (pipeEnds[1]);
+
+    if (spawned == 0)
     {
         int status = 0;
         waitpid (pid, &status, 0);
         result.status = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
     }
     posix_spawn_file_actions_destroy (&actions);
+    posix_spawnattr_destroy (&attributes);
 
-    outFile.getFile().loadFileAsData (result.out);
+    // What the program wrote fits in the pipe's buffer, so it did not have to wait for this.
+    if (pipeEnds[0] >= 0)
+    {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read (pipeEnds[0], buffer, sizeof (buffer))) > 0;)
+            result.out.append (buffer, (size_t) n);
+        ::close (pipeEnds[0]);
+    }
+    else
+    {
+        outFile.getFile().loadFileAsData (result.out);
+    }
     result.err = errFile.getFile().loadFileAsString();
     return result;
 }
 #endif
+
+Result runCli (const juce::StringArray& arguments) { return runCli (Launch{arguments}); }
 
 juce::MemoryBlock fromHex (const char* hex)
 {
@@ -179,6 +281,38 @@ juce::MemoryBlock factoryWireBytes()
         hex << " 75 6E 73 65 74";
     hex << " F7 F0 00 7F 7F F7";
     return fromHex (hex.toRawUTF8());
+}
+
+juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock content;
+    file.loadFileAsData (content);
+    return content;
+}
+
+#if !JUCE_WINDOWS
+mode_t modeOf (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    ::lstat (file.getFullPathName().toRawUTF8(), &info);
+    return info.st_mode;
+}
+
+juce::String linkText (const juce::File& link)
+{
+    char text[4096];
+    const auto length = ::readlink (link.getFullPathName().toRawUTF8(), text, sizeof (text));
+    return length < 0 ? juce::String() : juce::String (text, (size_t) length);
+}
+#endif
+
+// A preset holding only the given nodes, as a hand-edited file would.
+juce::String presetWith (const juce::String& globalNodes, const juce::String& bankANodes = {})
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vaxo><GLIST>" + globalNodes + "</GLIST><ALIST>" + bankANodes +
+           "</ALIST></vaxo>\n";
 }
 
 struct CliTest : ::testing::Test
@@ -207,7 +341,29 @@ struct CliTest : ::testing::Test
         return file;
     }
 
-    const juce::File folder { juce::File::createTempFile ("vaxo-cli") };
+    // Every name in the folder, hidden ones too: a temporary file left behind shows up here.
+    std::set<juce::String> names() const
+    {
+        std::set<juce::String> result;
+        if (auto* listing = ::opendir (folder.getFullPathName().toRawUTF8()))
+        {
+            while (const auto* entry = ::readdir (listing))
+                if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+                    result.insert (juce::String::fromUTF8 (entry->d_name));
+            ::closedir (listing);
+        }
+        return result;
+    }
+
+    // Runs with the test's folder as the working directory, so names can be given as a user
+    // types them.
+    Result runHere (const juce::StringArray& arguments, Output output = Output::file,
+                    FileSizeLimit fileSizeLimit = noFileSizeLimit)
+    {
+        return runCli (Launch{arguments, folder, output, fileSizeLimit});
+    }
+
+    const juce::File folder{juce::File::createTempFile ("vaxo-cli")};
 };
 } // namespace
 
@@ -222,31 +378,56 @@ TEST_F (CliTest, InformationAndUsage)
     };
 
     const Case cases[] = {
-        { { "--version" }, 0, "1.1.0\n", "" },
-        { { "--help" }, 0, "usage: vaxo-cli", "" },
-        { {}, 2, "", "usage: vaxo-cli" },
-        { { "play" }, 2, "", "unknown command" },
-        { { "syx" }, 2, "", "usage: vaxo-cli" },
-        { { "syx", "--defaults", "a.preset" }, 2, "", "usage: vaxo-cli" },
-        { { "syx", "--defaults", "-o" }, 2, "", "usage: vaxo-cli" },
-        { { "check" }, 2, "", "usage: vaxo-cli" },
-        { { "send", "a.preset" }, 2, "", "usage: vaxo-cli" },
-        { { "outputs", "extra" }, 2, "", "usage: vaxo-cli" },
+        {{"--version"}, 0, "1.1.0\n", ""},
+        {{"--help"}, 0, "usage: vaxo-cli", ""},
+        {{"-h"}, 0, "usage: vaxo-cli", ""},
+        {{"help"}, 0, "usage: vaxo-cli", ""},
+        {{}, 2, "", "vaxo-cli: no command given\n\nusage: vaxo-cli"},
+        {{"play"}, 2, "", "vaxo-cli: unknown command 'play'\n\nusage: vaxo-cli"},
+        {{"-vh"}, 2, "", "vaxo-cli: unknown option '-vh'\n\nusage: vaxo-cli"},
+        {{"--version=2"}, 2, "", "vaxo-cli: unknown option '--version=2'\n\nusage: vaxo-cli"},
+        {{"syx"}, 2, "", "vaxo-cli: syx takes one PRESET or --defaults\n\nusage: vaxo-cli"},
+        {{"syx", "--defaults", "a.preset"}, 2, "", "vaxo-cli: syx takes one PRESET or --defaults\n"},
+        {{"syx", "--defaults", "--defaults"}, 2, "", "vaxo-cli: syx: --defaults given twice\n"},
+        {{"syx", "--defaults", "-o"}, 2, "", "vaxo-cli: syx: -o needs a FILE\n\nusage: vaxo-cli"},
+        {{"syx", "--defaults", "-o", "a.syx", "-o", "b.syx"}, 2, "", "vaxo-cli: syx: -o given twice\n"},
+        {{"syx", "-x", "--defaults"}, 2, "", "vaxo-cli: syx: unknown option '-x'\n\nusage: vaxo-cli"},
+        {{"syx", "--", "--defaults"}, 1, "", "vaxo-cli: --defaults: Error while Loading XML"},
+        {{"check"}, 2, "", "vaxo-cli: check needs at least one PRESET\n\nusage: vaxo-cli"},
+        {{"check", "-x"}, 2, "", "vaxo-cli: check: unknown option '-x'\n\nusage: vaxo-cli"},
+        {{"check", "a.preset", "--bogus"}, 2, "", "vaxo-cli: check: unknown option '--bogus'\n"},
+        {{"check", "--"}, 2, "", "vaxo-cli: check needs at least one PRESET\n"},
+        {{"send", "a.preset"}, 2, "", "vaxo-cli: send needs PRESET and --to OUTPUT\n\nusage: vaxo-cli"},
+        {{"send", "a.preset", "--to"}, 2, "", "vaxo-cli: send: --to needs an OUTPUT\n"},
+        {{"outputs", "extra"}, 2, "", "vaxo-cli: outputs takes no arguments\n\nusage: vaxo-cli"},
+        {{"outputs", "-x"}, 2, "", "vaxo-cli: outputs: unknown option '-x'\n\nusage: vaxo-cli"},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.arguments.joinIntoString (" "));
-        const auto result = runCli (c.arguments);
+        const auto result = runHere (c.arguments);
         EXPECT_EQ (result.status, c.status);
-        EXPECT_TRUE (result.outText().startsWith (c.onStdout) || result.outText().contains (c.onStdout))
-            << result.outText();
-        EXPECT_TRUE (result.err.contains (c.onStderr)) << result.err;
-        if (c.status == 2)
+        EXPECT_TRUE (result.outText().startsWith (c.onStdout)) << result.outText();
+        EXPECT_TRUE (result.err.startsWith (c.onStderr)) << result.err;
+        if (c.status != 0)
         {
             EXPECT_TRUE (result.out.isEmpty());
         }
     }
+}
+
+TEST_F (CliTest, DoubleDashEndsTheOptionsSoANameMayStartWithADash)
+{
+    saveFactoryPreset ("-x.preset");
+
+    const auto checked = runHere ({"check", "--", "-x.preset"});
+    EXPECT_EQ (checked.status, 0) << checked.err;
+    EXPECT_EQ (checked.outText(), "ok -x.preset\n");
+
+    const auto converted = runHere ({"syx", "-o", "-", "--", "-x.preset"});
+    EXPECT_EQ (converted.status, 0) << converted.err;
+    EXPECT_EQ (converted.out, factoryWireBytes());
 }
 
 TEST_F (CliTest, FactoryMessagesMatchTheWorkedExampleOnStdoutAndInAFile)
@@ -254,17 +435,19 @@ TEST_F (CliTest, FactoryMessagesMatchTheWorkedExampleOnStdoutAndInAFile)
     const auto expected = factoryWireBytes();
     ASSERT_EQ (expected.getSize(), 190u);
 
-    const auto toStdout = runCli ({ "syx", "--defaults" });
-    EXPECT_EQ (toStdout.status, 0);
-    EXPECT_EQ (toStdout.out, expected);
+    for (const auto& arguments :
+         {juce::StringArray{"syx", "--defaults"}, juce::StringArray{"syx", "--defaults", "-o", "-"}})
+    {
+        const auto toStdout = runCli (arguments);
+        EXPECT_EQ (toStdout.status, 0);
+        EXPECT_EQ (toStdout.out, expected);
+    }
 
     const auto target = folder.getChildFile ("factory.syx");
-    const auto toFile = runCli ({ "syx", "--defaults", "-o", target.getFullPathName() });
+    const auto toFile = runCli ({"syx", "--defaults", "-o", target.getFullPathName()});
     EXPECT_EQ (toFile.status, 0);
     EXPECT_TRUE (toFile.out.isEmpty());
-    juce::MemoryBlock written;
-    target.loadFileAsData (written);
-    EXPECT_EQ (written, expected);
+    EXPECT_EQ (contentOf (target), expected);
 }
 
 TEST_F (CliTest, PresetFromTheLibrarySendsWhatTheEditorUploads)
@@ -290,83 +473,541 @@ TEST_F (CliTest, PresetFromTheLibrarySendsWhatTheEditorUploads)
         uploaded.append (message.bytes.data(), message.bytes.size());
 
     const auto target = folder.getChildFile ("live.syx");
-    const auto result = runCli ({ "syx", preset.getFullPathName(), "-o", target.getFullPathName() });
+    const auto result = runCli ({"syx", preset.getFullPathName(), "-o", target.getFullPathName()});
     ASSERT_EQ (result.status, 0) << result.err;
 
-    juce::MemoryBlock written;
-    target.loadFileAsData (written);
+    const auto written = contentOf (target);
     EXPECT_EQ (written.getSize(), 190u);
     EXPECT_EQ (written, uploaded);
 }
 
-TEST_F (CliTest, CheckReportsEachFileAndWhatItLacksOrCannotSend)
+//==============================================================================
+// -o writes what the user named and destroys nothing: each kind of target in a folder of its
+// own, judged by the exit status, the folder's content afterwards and what each path now is.
+TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
 {
-    const auto good = saveFactoryPreset ("good.preset");
+    const auto expected = factoryWireBytes();
 
-    const auto broken = write ("broken.preset", "this is not a preset");
-    const auto foreign = write ("foreign.preset", "<?xml version=\"1.0\"?><other/>");
-    const auto partial = write ("partial.preset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                  "<vaxo><GLIST><GLOBAL id=\"channel_select\" value=\"300\"/></GLIST>"
-                                                  "<ALIST><A id=\"fader1_text\" value=\"Caf\xc3\xa9\"/></ALIST></vaxo>");
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> prepare;
+        const char* target;
+        int status;
+        const char* onStderr;
+        std::function<void (const juce::File&, const Result&)> afterwards;
+        std::set<juce::String> names;
+    };
 
-    const auto result = runCli ({ "check", good.getFullPathName(), broken.getFullPathName(),
-                                  foreign.getFullPathName(), partial.getFullPathName() });
-    EXPECT_EQ (result.status, 1);
+    const auto holdsSysEx = [&] (const juce::File& file)
+    {
+#if JUCE_WINDOWS
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+#else
+        EXPECT_TRUE (S_ISREG (modeOf (file))) << file.getFullPathName();
+#endif
+        EXPECT_EQ (contentOf (file), expected) << file.getFullPathName();
+    };
 
-    const auto lines = juce::StringArray::fromLines (result.outText().trimEnd());
-    EXPECT_EQ (lines[0], "ok " + good.getFullPathName());
-    EXPECT_EQ (lines[1], "error " + broken.getFullPathName() + ": Error while Loading XML: Could not parse preset");
-    EXPECT_TRUE (lines[2].startsWith ("error " + foreign.getFullPathName() + ": Error while "));
-    EXPECT_TRUE (lines[2].endsWith ("Preset seems to be malformed and cannot be loaded into plugin"));
-    EXPECT_EQ (lines[3], "ok " + partial.getFullPathName());
+    const Case cases[] = {
+        {"a missing file",
+         [] (const juce::File&) {},
+         "out.syx",
+         0,
+         "",
+         [&] (const juce::File& f, const Result&) { holdsSysEx (f.getChildFile ("out.syx")); },
+         {"in.xml", "out.syx"}},
 
-    const auto partialReport = lines.joinIntoString ("\n").fromFirstOccurrenceOf ("ok " + partial.getFullPathName(),
-                                                                                  false, false);
-    EXPECT_TRUE (partialReport.contains ("missing global 14bit_midi_toggle: factory value 0 used")) << partialReport;
-    EXPECT_TRUE (partialReport.contains ("missing bank D button5_text: factory value unset used"));
-    EXPECT_FALSE (partialReport.contains ("missing global channel_select"));
-    EXPECT_TRUE (partialReport.contains ("out of range global channel_select: \"300\" sent clamped"));
-    EXPECT_TRUE (partialReport.contains ("not sendable bank A fader1_text"));
+#if !JUCE_WINDOWS
+        {"a regular file, whose permissions stay",
+         [] (const juce::File& f)
+         {
+             f.getChildFile ("out.syx").replaceWithText ("old");
+             ::chmod (f.getChildFile ("out.syx").getFullPathName().toRawUTF8(), 0640);
+         },
+         "out.syx",
+         0,
+         "",
+         [&] (const juce::File& f, const Result&)
+         {
+             holdsSysEx (f.getChildFile ("out.syx"));
+             EXPECT_EQ (modeOf (f.getChildFile ("out.syx")) & 0777u, 0640u);
+         },
+         {"in.xml", "out.syx"}},
 
-    EXPECT_EQ (runCli ({ "check", good.getFullPathName() }).status, 0);
+        {"a link to a regular file",
+         [] (const juce::File& f)
+         {
+             f.getChildFile ("real.syx").replaceWithText ("old");
+             ::symlink ("real.syx", f.getChildFile ("link.syx").getFullPathName().toRawUTF8());
+         },
+         "link.syx",
+         0,
+         "",
+         [&] (const juce::File& f, const Result&)
+         {
+             EXPECT_EQ (linkText (f.getChildFile ("link.syx")), "real.syx");
+             holdsSysEx (f.getChildFile ("real.syx"));
+         },
+         {"in.xml", "link.syx", "real.syx"}},
+
+        {"a link to nothing",
+         [] (const juce::File& f)
+         { ::symlink ("made.syx", f.getChildFile ("dangling.syx").getFullPathName().toRawUTF8()); },
+         "dangling.syx",
+         0,
+         "",
+         [&] (const juce::File& f, const Result&)
+         {
+             EXPECT_EQ (linkText (f.getChildFile ("dangling.syx")), "made.syx");
+             holdsSysEx (f.getChildFile ("made.syx"));
+         },
+         {"in.xml", "dangling.syx", "made.syx"}},
+#endif
+
+        {"an empty folder",
+         [] (const juce::File& f) { f.getChildFile ("folder").createDirectory(); },
+         "folder",
+         1,
+         "vaxo-cli: could not write folder: Is a folder\n",
+         [] (const juce::File& f, const Result&)
+         { EXPECT_EQ (f.getChildFile ("folder").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0); },
+         {"in.xml", "folder"}},
+
+        {"a folder that does not exist",
+         [] (const juce::File&) {},
+         "new/",
+         1,
+         "vaxo-cli: will not write new/: it names a folder\n",
+         [] (const juce::File&, const Result&) {},
+         {"in.xml"}},
+
+        {"the input itself",
+         [] (const juce::File&) {},
+         "in.xml",
+         1,
+         "vaxo-cli: will not write in.xml: it is the preset being read\n",
+         [] (const juce::File& f, const Result&)
+         { EXPECT_TRUE (f.getChildFile ("in.xml").loadFileAsString().startsWith ("<?xml")); },
+         {"in.xml"}},
+
+#if !JUCE_WINDOWS
+        {"the input under another name",
+         [] (const juce::File& f)
+         {
+             ::link (f.getChildFile ("in.xml").getFullPathName().toRawUTF8(),
+                     f.getChildFile ("same.syx").getFullPathName().toRawUTF8());
+         },
+         "same.syx",
+         1,
+         "vaxo-cli: will not write same.syx: it is the preset being read\n",
+         [] (const juce::File& f, const Result&)
+         { EXPECT_TRUE (f.getChildFile ("same.syx").loadFileAsString().startsWith ("<?xml")); },
+         {"in.xml", "same.syx"}},
+#endif
+
+        {"a preset",
+         [] (const juce::File& f) { f.getChildFile ("b.PRESET").replaceWithText ("keep me"); },
+         "b.PRESET",
+         1,
+         "vaxo-cli: will not write b.PRESET: it is a preset file, and SysEx does not belong in one\n",
+         [] (const juce::File& f, const Result&)
+         { EXPECT_EQ (f.getChildFile ("b.PRESET").loadFileAsString(), "keep me"); },
+         {"in.xml", "b.PRESET"}},
+
+#if !JUCE_WINDOWS
+        {"a link to a preset",
+         [] (const juce::File& f)
+         {
+             f.getChildFile ("b.preset").replaceWithText ("keep me");
+             ::symlink ("b.preset", f.getChildFile ("b.syx").getFullPathName().toRawUTF8());
+         },
+         "b.syx",
+         1,
+         "vaxo-cli: will not write b.syx: it is a preset file",
+         [] (const juce::File& f, const Result&)
+         { EXPECT_EQ (f.getChildFile ("b.preset").loadFileAsString(), "keep me"); },
+         {"in.xml", "b.preset", "b.syx"}},
+#endif
+
+        {"standard output",
+         [] (const juce::File&) {},
+         "-",
+         0,
+         "",
+         [&] (const juce::File&, const Result& r) { EXPECT_EQ (r.out, expected); },
+         {"in.xml"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        saveFactoryPreset ("in.xml");
+        c.prepare (folder);
+
+        const auto result = runHere ({"syx", "in.xml", "-o", c.target});
+
+        EXPECT_EQ (result.status, c.status);
+        EXPECT_TRUE (result.err.startsWith (c.onStderr)) << result.err;
+        EXPECT_EQ (result.err.isEmpty(), c.status == 0) << result.err;
+        c.afterwards (folder, result);
+        EXPECT_EQ (names(), c.names);
+    }
 }
 
-TEST_F (CliTest, UnloadablePresetsAndUnwritableTargetsFailCleanly)
+// FIFOs, device files, file size limits, closed streams and broken pipes: POSIX things.
+#if !JUCE_WINDOWS
+TEST_F (CliTest, AFifoWithAReaderGetsTheMessagesAndStaysAFifo)
 {
-    const auto broken = write ("broken.preset", "");
+    const auto fifo = folder.getChildFile ("port");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    const auto fromBroken = runCli ({ "syx", broken.getFullPathName() });
-    EXPECT_EQ (fromBroken.status, 1);
-    EXPECT_EQ (fromBroken.err.trimEnd(), "Error while Loading XML: Could not parse preset");
-    EXPECT_TRUE (fromBroken.out.isEmpty());
+    // The reader is there before the program starts; the pipe holds the bytes until read.
+    const int reader = ::open (fifo.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE (reader, 0);
 
-    const auto missingFolder = folder.getChildFile ("no such folder").getChildFile ("out.syx");
-    const auto toMissing = runCli ({ "syx", "--defaults", "-o", missingFolder.getFullPathName() });
-    EXPECT_EQ (toMissing.status, 1);
-    EXPECT_FALSE (missingFolder.getParentDirectory().exists());
+    const auto result = runHere ({"syx", "--defaults", "-o", "port"});
 
-    // A target that already exists keeps its old content when the new one cannot be made.
-    const auto kept = write ("kept.syx", "old");
-    EXPECT_EQ (runCli ({ "syx", broken.getFullPathName(), "-o", kept.getFullPathName() }).status, 1);
-    EXPECT_EQ (kept.loadFileAsString(), "old");
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 2);
+    juce::MemoryBlock received (512);
+    const auto length = ::read (reader, received.getData(), received.getSize());
+    ::close (reader);
+    received.setSize ((size_t) juce::jmax ((ssize_t) 0, length));
+
+    EXPECT_EQ (result.status, 0) << result.err;
+    EXPECT_EQ (received, factoryWireBytes());
+    EXPECT_TRUE (S_ISFIFO (modeOf (fifo)));
+
+    // Standard output named as a file is the same pipe, written through, not replaced.
+    const auto viaName = runHere ({"syx", "--defaults", "-o", "/dev/stdout"}, Output::pipe);
+    EXPECT_EQ (viaName.status, 0) << viaName.err;
+    EXPECT_EQ (viaName.out, factoryWireBytes());
+
+    // Without a reader nothing waits for one.
+    const auto unread = runHere ({"syx", "--defaults", "-o", "port"});
+    EXPECT_EQ (unread.status, 1);
+    EXPECT_EQ (unread.err, "vaxo-cli: could not write port: No program is reading from the FIFO\n");
+    EXPECT_EQ (names(), std::set<juce::String>{"port"});
+}
+
+TEST_F (CliTest, ACharacterDeviceIsWrittenThroughAndStaysADevice)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a character device needs root; not tested here";
+
+    // A device like /dev/null, made in the test's folder, so the real one is never at stake.
+    const auto device = folder.getChildFile ("midi");
+    ASSERT_EQ (::mknod (device.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)), 0);
+
+    const auto result = runHere ({"syx", "--defaults", "-o", "midi"});
+
+    EXPECT_EQ (result.status, 0) << result.err;
+    EXPECT_TRUE (S_ISCHR (modeOf (device)));
+    EXPECT_EQ (names(), std::set<juce::String>{"midi"});
+}
+
+// A file size limit stands in for a full disk: the write stops after 100 bytes of 190.
+TEST_F (CliTest, AFullDiskFailsAndLeavesTheOldFileAndNoPartialFile)
+{
+    const auto limit = (rlim_t) 100;
+    write ("kept.syx", "old");
+
+    const auto overwriting = runHere ({"syx", "--defaults", "-o", "kept.syx"}, Output::file, limit);
+    EXPECT_EQ (overwriting.status, 1);
+    EXPECT_EQ (overwriting.err, "vaxo-cli: could not write kept.syx: File too large\n");
+    EXPECT_EQ (folder.getChildFile ("kept.syx").loadFileAsString(), "old");
+
+    const auto making = runHere ({"syx", "--defaults", "-o", "cut.syx"}, Output::file, limit);
+    EXPECT_EQ (making.status, 1);
+    EXPECT_EQ (making.err, "vaxo-cli: could not write cut.syx: File too large\n");
+
+    EXPECT_EQ (names(), std::set<juce::String>{"kept.syx"});
+}
+
+TEST_F (CliTest, AnOutputThatCannotBeWrittenEndsWithAnError)
+{
+    saveFactoryPreset ("good.preset");
+
+    struct Case
+    {
+        const char* what;
+        Output output;
+        rlim_t limit;
+        const char* reason;
+    };
+
+    const Case cases[] = {
+        {"closed", Output::closed, RLIM_INFINITY, "Bad file descriptor"},
+        {"a full device", Output::fullDevice, RLIM_INFINITY, "No space left on device"},
+        {"a broken pipe", Output::brokenPipe, RLIM_INFINITY, "Broken pipe"},
+        {"a file over the size limit", Output::file, 100, "File too large"},
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& arguments : {juce::StringArray{"syx", "--defaults"}, juce::StringArray{"check", "good.preset"},
+                                      juce::StringArray{"--version"}})
+        {
+            // Only the SysEx is larger than the size limit.
+            if (c.limit != RLIM_INFINITY && arguments[0] != "syx")
+                continue;
+
+            SCOPED_TRACE (c.what + (" / " + arguments.joinIntoString (" ")));
+            const auto result = runHere (arguments, c.output, c.limit);
+            EXPECT_EQ (result.status, 1);
+            EXPECT_EQ (result.err, juce::String ("vaxo-cli: could not write to standard output: ") + c.reason + "\n");
+        }
+    }
+}
+#endif
+
+//==============================================================================
+TEST_F (CliTest, LoadErrorsNameTheFileAndTheReasonAfterTheEditorsMessage)
+{
+    const juce::String unparsable = "Error while Loading XML: Could not parse preset: ";
+
+    folder.getChildFile ("folder.preset").createDirectory();
+#if !JUCE_WINDOWS
+    ASSERT_EQ (::mkfifo (folder.getChildFile ("fifo.preset").getFullPathName().toRawUTF8(), 0600), 0);
+    ::symlink ("gone.preset", folder.getChildFile ("dangling.preset").getFullPathName().toRawUTF8());
+#endif
+    write ("big.preset", juce::String::repeatedString (" ", 2 << 20));
+    write ("empty.preset", "");
+    write ("garbage.preset", "this is not a preset");
+    write ("foreign.preset", "<?xml version=\"1.0\"?><other/>");
+
+    struct Case
+    {
+        const char* name;
+        juce::String error;
+    };
+
+    const Case cases[] = {
+        {"missing.preset", unparsable + "no such file or directory"},
+        {"folder.preset", unparsable + "it is a folder"},
+#if !JUCE_WINDOWS
+        {"fifo.preset", unparsable + "it is not a regular file"},
+        {"dangling.preset", unparsable + "it is a link to a file that does not exist"},
+#endif
+        {"big.preset", unparsable + "it holds 2.0 MB, more than the 1.0 MB a preset may hold"},
+        {"empty.preset", unparsable + "the file is empty"},
+        {"garbage.preset", unparsable + "its content is not well-formed preset XML"},
+        {"foreign.preset", "Error while Loading Preset: Preset seems to be malformed and cannot be loaded into "
+                           "plugin: its root element is \"other\", not \"vaxo\""},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto expected = juce::String (c.name) + ": " + c.error + "\n";
+
+#if JUCE_WINDOWS
+        // Why a path leads nowhere is told in the system's own words, which differ between
+        // versions of Windows: one line, as the rest of the sentence.
+        if (juce::String (c.name) == "missing.preset")
+        {
+            const auto converted = runHere ({"syx", c.name});
+            EXPECT_EQ (converted.status, 1);
+            EXPECT_TRUE (converted.err.startsWith ("vaxo-cli: missing.preset: " + unparsable)) << converted.err;
+            EXPECT_TRUE (converted.err.endsWith ("\n") && !converted.err.endsWith (".\n")) << converted.err;
+            EXPECT_FALSE (converted.err.containsAnyOf ("\r") || converted.err.trimEnd().containsChar ('\n'))
+                << converted.err;
+            continue;
+        }
+#endif
+
+        const auto converted = runHere ({"syx", c.name});
+        EXPECT_EQ (converted.status, 1);
+        EXPECT_EQ (converted.err, "vaxo-cli: " + expected);
+        EXPECT_TRUE (converted.out.isEmpty());
+
+        const auto checked = runHere ({"check", c.name});
+        EXPECT_EQ (checked.status, 1);
+        EXPECT_EQ (checked.outText(), "error " + expected);
+
+        const auto sent = runHere ({"send", c.name, "--to", "0"});
+        EXPECT_EQ (sent.status, 1);
+        EXPECT_EQ (sent.err, "vaxo-cli: " + expected);
+    }
+}
+
+TEST_F (CliTest, CheckSaysOkOnlyForFilesWhoseValuesTheEditorKeepsAsStored)
+{
+    const auto good = saveFactoryPreset ("good.preset");
+    const auto result = runHere ({"check", "good.preset"});
+    EXPECT_EQ (result.status, 0);
+    EXPECT_EQ (result.outText(), "ok good.preset\n");
+
+    struct Case
+    {
+        const char* list;
+        const char* parameter;
+        const char* stored;
+        const char* warning; // null: the file is ok
+    };
+
+    const Case cases[] = {
+        {"GLOBAL", "channel_select", "16", nullptr},
+        {"GLOBAL", "channel_select", "16.0", nullptr},
+        {"GLOBAL", "channel_select", " 7 ", nullptr},
+        {"GLOBAL", "channel_select", "17", "\"17\" is outside the editor's range 0 to 16"},
+        {"GLOBAL", "channel_select", "200", "\"200\" is outside the editor's range 0 to 16; sent clamped"},
+        {"GLOBAL", "channel_select", "-1", "\"-1\" is outside the editor's range 0 to 16; sent clamped"},
+        {"GLOBAL", "channel_select", "abc", "\"abc\" is not a number"},
+        {"GLOBAL", "channel_select", "+5", "\"+5\" is not a number"},
+        {"GLOBAL", "channel_select", "1e1", "\"1e1\" is not a number"},
+        {"GLOBAL", "channel_select", "", "\"\" is not a number"},
+        {"GLOBAL", "channel_select", "3.5", "\"3.5\" is not a whole number"},
+        {"GLOBAL", "14bit_midi_toggle", "1", nullptr},
+        {"GLOBAL", "14bit_midi_toggle", "true", "\"true\" is not a number"},
+        {"GLOBAL", "screen_brightness", "49.0", nullptr},
+        {"GLOBAL", "screen_brightness", "50", "\"50\" is not one of the editor's steps (1, 4, 7, ... 100)"},
+        {"GLOBAL", "led_brightness", "50", nullptr},
+        {"GLOBAL", "led_brightness", "0", "\"0\" is outside the editor's range 1 to 100"},
+        {"A", "fader1_cc", "119", nullptr},
+        {"A", "fader1_cc", "120", "\"120\" is outside the editor's range 0 to 119"},
+        {"A", "fader1_cc_14b", "32", "\"32\" is outside the editor's range 0 to 31"},
+        {"A", "max1_lsb", "127", nullptr},
+        {"A", "button1_cc", "128", "\"128\" is outside the editor's range 0 to 127; sent clamped"},
+        {"A", "fader1_text", "Hello", nullptr},
+        {"A", "fader1_text", "Caf\xc3\xa9",
+         "\"Caf\xc3\xa9\" has characters the unit's display cannot show, sent as '?'"},
+        {"A", "button2_text", "Caf\xc3\xa9", nullptr},
+        {"A", "button2_text", "a&#9;b", "\"a\\tb\" holds control characters"},
+    };
+
+    juce::StringArray arguments{"check"};
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        const auto node = juce::String ("<") + c.list + " id=\"" + c.parameter + "\" value=\"" + c.stored + "\"/>";
+        const auto name = "case" + juce::String ((int) i) + ".preset";
+        write (name, juce::String (c.list) == "A" ? presetWith ({}, node) : presetWith (node));
+        arguments.add (name);
+    }
+
+    const auto checked = runHere (arguments);
+    EXPECT_EQ (checked.status, 0) << checked.err;
+    const auto lines = juce::StringArray::fromLines (checked.outText());
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (juce::String (c.parameter) + " = " + c.stored);
+        const auto name = "case" + juce::String ((int) i) + ".preset";
+        const auto header = lines.indexOf (juce::String (c.warning == nullptr ? "ok " : "warning ") + name);
+        ASSERT_GE (header, 0) << checked.outText();
+
+        if (c.warning != nullptr)
+        {
+            const auto section = juce::String (c.list) == "A" ? "bank A " : "global ";
+            EXPECT_EQ (lines[header + 1],
+                       juce::String ("  warning ") + section + c.parameter + ": " + juce::String::fromUTF8 (c.warning));
+        }
+    }
+}
+
+TEST_F (CliTest, CheckSummarisesMissingSectionsAndListsSingleMissingParameters)
+{
+    write ("partial.preset",
+           presetWith ("<GLOBAL id=\"channel_select\" value=\"3\"/>", "<A id=\"fader1_text\" value=\"Lead\"/>"));
+
+    const auto result = runHere ({"check", "partial.preset"});
+    EXPECT_EQ (result.status, 0);
+
+    const auto lines = juce::StringArray::fromLines (result.outText().trimEnd());
+    EXPECT_EQ (lines[0], "ok partial.preset");
+    EXPECT_TRUE (lines.contains ("  missing global 14bit_midi_toggle: factory value 0 used"));
+    EXPECT_TRUE (lines.contains ("  missing bank A fader1_cc: factory value 16 used"));
+    EXPECT_TRUE (lines.contains ("  missing bank A button5_text: factory value unset used"));
+    for (const auto* bank : {"B", "C", "D"})
+        EXPECT_TRUE (
+            lines.contains (juce::String ("  missing bank ") + bank + ": all 36 parameters, factory values used"));
+
+    // 4 of 5 global parameters and 35 of 36 in bank A are listed one by one; nothing else.
+    EXPECT_EQ (lines.size(), 1 + 4 + 35 + 3);
+    EXPECT_FALSE (result.outText().contains ("channel_select"));
+    EXPECT_FALSE (result.outText().contains ("fader1_text"));
+}
+
+TEST_F (CliTest, WhatComesFromAFileOrDeviceIsPrintedEscaped)
+{
+    // Characters XML allows in a value, each of which a terminal would act on or break a line at:
+    // tab, line feed, carriage return, CSI (U+009B), a line separator and a right-to-left override.
+    write ("texts.preset", presetWith ({}, juce::String::fromUTF8 ("<A id=\"fader1_text\" value=\"a&#9;b&#10;c&#13;d"
+                                                                   "\xc2\x9b"
+                                                                   "31me\xe2\x80\xa8"
+                                                                   "f\xe2\x80\xaeg\\h&quot;\"/>")));
+#if JUCE_WINDOWS
+    // Windows refuses control characters in file names; a right-to-left override it takes.
+    const juce::String oddName = juce::String::fromUTF8 ("odd\xe2\x80\xaename.preset");
+    const juce::String oddNameShown{"odd\\u202ename.preset"};
+#else
+    const juce::String oddName{"odd\n\x1b[2Jname.preset"};
+    const juce::String oddNameShown{"odd\\n\\x1b[2Jname.preset"};
+#endif
+    write (oddName, "not a preset");
+
+    const auto result = runHere ({"check", "texts.preset", oddName});
+    EXPECT_EQ (result.status, 1);
+
+    const auto text = result.outText();
+    const auto lines = juce::StringArray::fromLines (text.trimEnd());
+    EXPECT_EQ (lines[0], "warning texts.preset");
+    EXPECT_TRUE (lines[1].startsWith (
+        "  warning bank A fader1_text: \"a\\tb\\nc\\rd\\x9b31me\\u2028f\\u202eg\\\\h\\\"\" holds control characters"))
+        << lines[1];
+    EXPECT_TRUE (lines.contains ("error " + oddNameShown +
+                                 ": Error while Loading XML: Could not parse preset: its "
+                                 "content is not well-formed preset XML"))
+        << text;
+
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+        EXPECT_TRUE (*p == '\n' || (*p >= 0x20 && *p != 0x7f && !(*p >= 0x80 && *p <= 0x9f))) << (int) *p;
+
+    RecordingMidiOutputs outputs;
+    outputs.addDevice ("Unit\x1b]0;title\x07", "port\t1\n");
+    std::ostringstream out, err;
+    EXPECT_EQ (commandLine::run ({"outputs"}, out, err, outputs), 0);
+    EXPECT_EQ (out.str(), "0\tUnit\\x1b]0;title\\x07\tport\\t1\\n\n");
+}
+
+//==============================================================================
+TEST_F (CliTest, OutputsWithoutAnyOutputSaysSoInOneLineOnStandardError)
+{
+    // This machine has no MIDI system; the library's own complaints stay off the terminal.
+    const auto result = runCli ({"outputs"});
+    EXPECT_EQ (result.status, 0);
+
+    if (result.out.isEmpty())
+    {
+        EXPECT_TRUE (result.err.startsWith ("vaxo-cli: no MIDI outputs")) << result.err;
+        EXPECT_TRUE (result.err.endsWith ("\n"));
+        EXPECT_EQ (juce::StringArray::fromLines (result.err.trimEnd()).size(), 1) << result.err;
+        EXPECT_FALSE (result.err.contains ("ALSA lib")) << result.err;
+    }
+
+    RecordingMidiOutputs none;
+    std::ostringstream out, err;
+    EXPECT_EQ (commandLine::run ({"outputs"}, out, err, none), 0);
+    EXPECT_EQ (out.str(), "");
+    EXPECT_EQ (err.str(), "vaxo-cli: no MIDI outputs found\n");
 }
 
 TEST_F (CliTest, SendToAnOutputThatDoesNotExist)
 {
     const auto preset = saveFactoryPreset ("a.preset");
 
-    for (const auto* output : { "No such synth", "57" })
+    for (const auto* output : {"No such synth", "57"})
     {
         SCOPED_TRACE (output);
-        const auto result = runCli ({ "send", preset.getFullPathName(), "--to", output });
+        const auto result = runCli ({"send", preset.getFullPathName(), "--to", output});
         EXPECT_EQ (result.status, 1);
-        EXPECT_TRUE (result.err.contains ("no MIDI output named")) << result.err;
+        EXPECT_EQ (result.err,
+                   juce::String ("vaxo-cli: no MIDI output named '") + output + "' (see vaxo-cli outputs)\n");
         EXPECT_TRUE (result.out.isEmpty());
     }
-
-    const auto outputs = runCli ({ "outputs" });
-    EXPECT_EQ (outputs.status, 0);
 }
 
 // The send command's success paths need an output that exists; the recording one stands in for
@@ -385,9 +1026,9 @@ TEST_F (CliTest, SendUploadsToTheOutputNamedOrNumbered)
     };
 
     const Case cases[] = {
-        { "Desk unit", 0, "sent 190 bytes to Desk unit\n", "", "desk" },
-        { "1", 0, "sent 190 bytes to Stage unit\n", "", "stage" },
-        { "Busy unit", 1, "", "could not be opened", nullptr },
+        {"Desk unit", 0, "sent 190 bytes to Desk unit\n", "", "desk"},
+        {"1", 0, "sent 190 bytes to Stage unit\n", "", "stage"},
+        {"Busy unit", 1, "", "vaxo-cli: the MIDI output 'Busy unit' could not be opened\n", nullptr},
     };
 
     for (const auto& c : cases)
@@ -400,11 +1041,11 @@ TEST_F (CliTest, SendUploadsToTheOutputNamedOrNumbered)
         outputs.setRefusesToOpen ("busy");
 
         std::ostringstream out, err;
-        const auto status = commandLine::run ({ "send", preset.getFullPathName(), "--to", c.output }, out, err, outputs);
+        const auto status = commandLine::run ({"send", preset.getFullPathName(), "--to", c.output}, out, err, outputs);
 
         EXPECT_EQ (status, c.status);
         EXPECT_EQ (out.str(), c.onStdout);
-        EXPECT_TRUE (juce::String (err.str()).contains (c.onStderr)) << err.str();
+        EXPECT_EQ (err.str(), c.onStderr);
         if (c.receivedBy != nullptr)
         {
             ASSERT_EQ (outputs.getSentMessages().size(), 3u);
@@ -417,4 +1058,19 @@ TEST_F (CliTest, SendUploadsToTheOutputNamedOrNumbered)
             EXPECT_TRUE (outputs.getSentMessages().empty());
         }
     }
+}
+
+TEST_F (CliTest, AnUnloadablePresetWritesNothing)
+{
+    write ("broken.preset", "");
+    write ("kept.syx", "old");
+
+    const auto toMissingFolder = runHere ({"syx", "--defaults", "-o", "no such folder/out.syx"});
+    EXPECT_EQ (toMissingFolder.status, 1);
+    EXPECT_EQ (toMissingFolder.err, "vaxo-cli: could not write no such folder/out.syx: No such file or directory\n");
+
+    // A target that already exists keeps its old content when the new one cannot be made.
+    EXPECT_EQ (runHere ({"syx", "broken.preset", "-o", "kept.syx"}).status, 1);
+    EXPECT_EQ (folder.getChildFile ("kept.syx").loadFileAsString(), "old");
+    EXPECT_EQ (names(), (std::set<juce::String>{"broken.preset", "kept.syx"}));
 }

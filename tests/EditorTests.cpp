@@ -4,6 +4,7 @@
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "presets/PresetFile.h"
 #include "support/Display.h"
 #include "support/TestHelpers.h"
 
@@ -746,4 +747,21 @@ TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
             }
         }
     }
+}
+
+// A name pasted with control characters is kept without them, so the preset saved from it is one
+// the editor, and any XML reader, accepts again.
+TEST_F (EditorTest, NamesLoseTheCharactersAPresetCannotHold)
+{
+    editor.textEditors[0].setText (juce::String ("Kick") + juce::String::charToString (0x01) + "\x1b[2J\tx", false);
+    editor.textEditorFocusLost (editor.textEditors[0]);
+
+    EXPECT_EQ (state.getParameter (ids::fader1_text, 0).toString(), "Kick[2J\tx");
+
+    const auto file = juce::File::createTempFile (".preset");
+    ASSERT_TRUE (savePresetToFile (state.tree, file));
+    EXPECT_EQ (presetFile::read (file).getChildWithName (ids::aList).getChildWithProperty (ids::id, "fader1_text")[ids::value]
+                   .toString(),
+               "Kick[2J\tx");
+    file.deleteFile();
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <pthread.h>
 
@@ -165,6 +166,11 @@ TEST_F (PresetFile, DefaultTreeComesBackWithTheSameShapeAndEveryValueAsText)
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
     EXPECT_TRUE (text.contains ("<A id=\"fader1_cc\" value=\"16\"/>"));
 
+    // The loader's own idea of the saved form is what is saved.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes, presetFile::toDocument (model.state.tree));
+
     const auto read = presetFile::read (file);
     ASSERT_EQ (read.getType(), ids::root);
     ASSERT_EQ (read.getNumChildren(), model.state.tree.getNumChildren());
@@ -282,6 +288,15 @@ TEST_F (PresetFile, WhatIsNoReadableXmlDocumentIsRefusedAsUnparsable)
         {"more tags than any preset",
          writeFile (scratch ("tags.preset"), "<vaxo>" + juce::String::repeatedString ("<x/>", 2000) + "</vaxo>")},
         {"more attributes than any preset", writeFile (scratch ("atts.preset"), manyAttributes)},
+        {"a name longer than any preset's",
+         writeFile (scratch ("name.preset"), "<vaxo " + juce::String::repeatedString ("n", 5000) + "=\"1\"/>")},
+        {"an instruction before the document",
+         writeFile (scratch ("pi0.preset"), "<?xml-stylesheet href=\"x.css\"?><vaxo/>")},
+        {"a document type without anything in it", writeFile (scratch ("doctype.preset"), "<!DOCTYPE vaxo><vaxo/>")},
+        {"a reference to a control character, even in an XML 1.1 document",
+         writeFile (scratch ("ref1.preset"), "<?xml version=\"1.1\"?><vaxo a=\"&#1;\"/>")},
+        {"a control character as it is", writeFile (scratch ("ctl.preset"), "<vaxo a=\"\x01\"/>")},
+        {"a character XML leaves out", writeFile (scratch ("fffe.preset"), "<vaxo a=\"&#xFFFE;\"/>")},
     };
 
     for (const auto& c : cases)
@@ -308,10 +323,20 @@ TEST_F (PresetFile, BytesThatAreNotTextAreRefused)
     overlong[100] = (char) 0xc1; // "G" written in two bytes, which UTF-8 forbids
     overlong[101] = (char) 0x87;
 
-    for (const auto* block : {&withNul, &badUtf8, &loneSurrogates, &overlong})
+    // A NUL after the document, where a parser might take it for the end of the text.
+    juce::MemoryBlock nulAfterDocument ("<vaxo/>\0<x/>", 12);
+
+    // UTF-16 ending in the first half of a surrogate pair; without a byte order mark; cut mid-unit.
+    const char utf16HalfPair[] = "\xff\xfe<\0v\0a\0x\0o\0/\0>\0\x3c\xd8";
+    juce::MemoryBlock halfPairAtTheEnd (utf16HalfPair, sizeof (utf16HalfPair) - 1);
+    juce::MemoryBlock utf16WithoutMark (utf16HalfPair + 2, 14);
+    juce::MemoryBlock oddLength (utf16HalfPair, 17);
+
+    for (const auto* block : {&withNul, &badUtf8, &loneSurrogates, &overlong, &nulAfterDocument, &halfPairAtTheEnd,
+                              &utf16WithoutMark, &oddLength})
     {
         const auto failure = failureOf ([block] { presetFile::parse (block->getData(), block->getSize()); });
-        EXPECT_EQ (failure.context, "Loading XML");
+        EXPECT_EQ (failure.context, "Loading XML") << juce::String::toHexString (block->getData(), 16);
     }
 }
 
@@ -331,7 +356,17 @@ TEST_F (PresetFile, TextEncodingsATextEditorSavesAreRead)
     for (auto* unit = units.getAddress(); *unit != 0; ++unit)
         utf16.writeShort ((short) *unit);
 
-    for (const auto* stream : {&utf8Bom, &utf16})
+    juce::MemoryOutputStream utf16BigEndian;
+    utf16BigEndian.writeByte ((char) 0xfe);
+    utf16BigEndian.writeByte ((char) 0xff);
+    for (auto* unit = units.getAddress(); *unit != 0; ++unit)
+        utf16BigEndian.writeShortBigEndian ((short) *unit);
+
+    // What the declaration names makes no difference: the text is read as what it is.
+    juce::MemoryOutputStream declaredLatin1;
+    declaredLatin1 << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" << text;
+
+    for (const auto* stream : {&utf8Bom, &utf16, &utf16BigEndian, &declaredLatin1})
     {
         const auto tree = presetFile::parse (stream->getData(), stream->getDataSize());
         EXPECT_EQ (tree.getChild (0).getChild (0)[ids::value].toString(),
@@ -380,45 +415,52 @@ TEST_F (PresetFile, AFileExactlyAtTheSizeLimitIsStillRead)
     EXPECT_EQ (presetFile::read (file).getNumChildren(), 5);
 }
 
-// The deepest nesting the markup limits let through must parse on a 1 MiB stack, the size
-// Windows gives a program's main thread.
+// The deepest nesting the parser lets through (its own limit: 257 open elements) must load, and
+// be written and read back, on a 1 MiB stack, the size Windows gives a program's main thread; one
+// level more is refused.
 TEST_F (PresetFile, DeepestNestingAllowedFitsASmallStack)
 {
-    const auto text = juce::String::repeatedString ("<a>", 1024);
-    juce::String outcome;
+    const auto nested = [] (int depth)
+    {
+        return "<vaxo>" + juce::String::repeatedString ("<a>", depth - 1) +
+               juce::String::repeatedString ("</a>", depth - 1) + "</vaxo>";
+    };
 
     struct Job
     {
-        const juce::String* text;
-        juce::String* outcome;
-    } job{&text, &outcome};
+        juce::String text, outcome;
+    } jobs[] = {{nested (257), {}}, {nested (258), {}}};
 
-    pthread_attr_t attributes;
-    pthread_attr_init (&attributes);
-    pthread_attr_setstacksize (&attributes, 1 << 20);
-    pthread_t thread;
-    ASSERT_EQ (pthread_create (
-                   &thread, &attributes,
-                   [] (void* p) -> void*
-                   {
-                       auto& j = *static_cast<Job*> (p);
-                       try
+    for (auto& job : jobs)
+    {
+        pthread_attr_t attributes;
+        pthread_attr_init (&attributes);
+        pthread_attr_setstacksize (&attributes, 1 << 20);
+        pthread_t thread;
+        ASSERT_EQ (pthread_create (
+                       &thread, &attributes,
+                       [] (void* p) -> void*
                        {
-                           presetFile::parse (j.text->toRawUTF8(), j.text->getNumBytesAsUTF8());
-                           *j.outcome = "read";
-                       }
-                       catch (const PresetException& e)
-                       {
-                           *j.outcome = e.getContext();
-                       }
-                       return nullptr;
-                   },
-                   &job),
-               0);
-    pthread_join (thread, nullptr);
-    pthread_attr_destroy (&attributes);
+                           auto& j = *static_cast<Job*> (p);
+                           try
+                           {
+                               presetFile::load (j.text.toRawUTF8(), j.text.getNumBytesAsUTF8(), ids::root);
+                               j.outcome = "loaded";
+                           }
+                           catch (const PresetException& e)
+                           {
+                               j.outcome = e.getContext();
+                           }
+                           return nullptr;
+                       },
+                       &job),
+                   0);
+        pthread_join (thread, nullptr);
+        pthread_attr_destroy (&attributes);
+    }
 
-    EXPECT_EQ (outcome, "Loading XML");
+    EXPECT_EQ (jobs[0].outcome, "loaded");
+    EXPECT_EQ (jobs[1].outcome, "Loading XML");
 }
 
 TEST_F (PresetFile, TextContentOrANameGivenTwiceHasNoPlaceInATree)
@@ -450,6 +492,153 @@ TEST_F (PresetFile, AnEmptyBinaryValueIsReadAsEmptyText)
 
     const auto second = presetFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
     EXPECT_TRUE (second.isEquivalentTo (first));
+}
+
+// JUCE's form of binary data is read as binary data only where it can stand for bytes; a size that
+// claims more than its characters hold never reaches the allocator, and stays text as written.
+TEST_F (PresetFile, BinaryFormsAreReadOnlyWhereTheyCanStandForBytes)
+{
+    const auto threeBytes = juce::MemoryBlock ("abc", 3);
+
+    const struct
+    {
+        juce::String attribute;
+        const char* name;
+        juce::var value;
+    } cases[] = {
+        {"base64:value=\"" + threeBytes.toBase64Encoding() + "\"", "value", juce::var (threeBytes)},
+        {"base64:value=\"0.\"", "value", juce::var ("")},
+        {"base64:value=\"2000000000.AA\"", "base64:value", juce::var ("2000000000.AA")},
+        {"base64:value=\"9999999.AA\"", "base64:value", juce::var ("9999999.AA")},
+        {"base64:value=\"-1.\"", "base64:value", juce::var ("-1.")},
+        {"base64:value=\"no dot\"", "base64:value", juce::var ("no dot")},
+        {"base64:1x=\"0.\"", "base64:1x", juce::var ("0.")},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = "<vaxo " + c.attribute + "/>";
+        const auto tree = presetFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        EXPECT_EQ (tree.getNumProperties(), 1) << c.attribute;
+        EXPECT_EQ (tree[c.name], c.value) << c.attribute;
+    }
+}
+
+// Prefixes, with or without a declaration, are part of the name; declarations are properties too.
+TEST_F (PresetFile, NamesAreKeptAsWrittenAndDeclarationsAsProperties)
+{
+    const auto text = juce::String ("<vaxo p:a=\"1\" xmlns=\"urn:d\" xmlns:p=\"urn:p\" xml:lang=\"en\" "
+                                    "q:b=\"2\"><p:ALIST/><q:BLIST/></vaxo>");
+    const auto tree = presetFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    const char* expected[] = {"xmlns", "xmlns:p", "p:a", "xml:lang", "q:b"};
+    ASSERT_EQ (tree.getNumProperties(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (tree.getPropertyName (i).toString(), expected[i]);
+
+    EXPECT_EQ (tree["xmlns:p"], juce::var ("urn:p"));
+    EXPECT_EQ (tree.getChild (0).getType().toString(), "p:ALIST");
+    EXPECT_EQ (tree.getChild (1).getType().toString(), "q:BLIST");
+}
+
+// Whatever loads, once saved, loads again to the same tree and saves to the same bytes, and is a
+// document a standard XML tool accepts.
+TEST_F (PresetFile, WhatLoadsIsSavedAsADocumentThatLoadsTheSame)
+{
+#if JUCE_WINDOWS
+    // xmllint is a tool of the Linux machines; on Windows the round trip is checked without it.
+    const juce::File xmllint;
+#else
+    const auto xmllint = juce::File ("/usr/bin/xmllint");
+    if (!xmllint.existsAsFile())
+        GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+#endif
+
+    const auto binary = juce::MemoryBlock ("\x01\xff", 2).toBase64Encoding();
+    const juce::String odd[] = {
+        fixture ("factory.preset").loadFileAsString(),
+        fixture ("partial.preset").loadFileAsString(),
+        fixture ("empty-vaxo.preset").loadFileAsString(),
+        juce::String::fromUTF8 ("<vaxo><ALIST><A id=\"fader1_text\" value=\"&#x1F3B9;&#9;&#10;&#13;&amp;&lt;&gt;'&quot;"
+                                "]]&gt; \xc3\xa4\xe2\x82\xac\"/></ALIST></vaxo>"),
+        "<vaxo xmlns:p=\"urn:p\" p:a=\"1\" q:b=\"2\"><!-- a note --><p:X base64:data=\"" + binary +
+            "\"/>\n\t<Y/></vaxo>",
+        juce::String::fromUTF8 ("<vaxo><\xc3\x84 \xc3\xa9t\xc3\xa9=\"\xe6\x97\xa5\"/></vaxo>"),
+        "<vaxo>" + juce::String::repeatedString ("<n>", 200) + "<A id=\"x\" value=\"y\"/>" +
+            juce::String::repeatedString ("</n>", 200) + "</vaxo>",
+        []
+        {
+            juce::String wide ("<vaxo><WIDE");
+            for (int i = 0; i < 300; ++i)
+                wide << " attribute" << i << "=\"" << juce::String::repeatedString ("v", i) << "\"";
+            return wide + "/></vaxo>";
+        }(),
+    };
+
+    for (const auto& text : odd)
+    {
+        const auto loaded = presetFile::load (text.toRawUTF8(), text.getNumBytesAsUTF8(), ids::root);
+        const auto saved = presetFile::toDocument (loaded);
+        const auto file = scratch ("saved.preset");
+        ASSERT_TRUE (file.replaceWithData (saved.getData(), saved.getSize()));
+
+        const auto again = presetFile::load (file, ids::root);
+        EXPECT_TRUE (again.isEquivalentTo (loaded)) << text.substring (0, 200);
+        EXPECT_EQ (presetFile::toDocument (again), saved) << text.substring (0, 200);
+
+        if (xmllint == juce::File())
+            continue;
+
+        juce::ChildProcess lint;
+        ASSERT_TRUE (lint.start (juce::StringArray{xmllint.getFullPathName(), "--noout", file.getFullPathName()},
+                                 juce::ChildProcess::wantStdErr));
+        lint.readAllProcessOutput();
+        EXPECT_EQ (lint.getExitCode(), 0u) << text.substring (0, 200);
+    }
+}
+
+// A file that reads, but whose completed tree would be saved as a file beyond the limits, is not
+// loaded: the editor could not open what it saved.
+TEST_F (PresetFile, APresetThatWouldNotLoadOnceSavedIsNotLoaded)
+{
+    const juce::String cases[] = {
+        // Within the element limit as read, beyond it once completed with the factory nodes.
+        "<vaxo>" + juce::String::repeatedString ("<X/>", 1000) + "</vaxo>",
+        // 600 KB as read; written as character references, three times that.
+        "<vaxo><ALIST><A id=\"fader1_text\" value=\"" +
+            juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 300000) + "\"/></ALIST></vaxo>",
+    };
+
+    for (const auto& text : cases)
+    {
+        EXPECT_NO_THROW (presetFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+
+        const auto failure =
+            failureOf ([&text] { presetFile::load (text.toRawUTF8(), text.getNumBytesAsUTF8(), ids::root); });
+        EXPECT_EQ (failure.message, "Preset is invalid") << text.substring (0, 40);
+        EXPECT_EQ (failure.context, "Loading Value Tree") << text.substring (0, 40);
+    }
+}
+
+// Errors are reported to the user in a box; nothing reaches the terminal.
+TEST_F (PresetFile, RefusingAFilePrintsNothing)
+{
+    fflush (stderr);
+    const auto captured = scratch ("stderr.txt");
+    const int saved = dup (2);
+    const int redirected = open (captured.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2 (redirected, 2);
+
+    for (const char* text : {"<vaxo", "<vaxo a=\"1\" a=\"2\"/>", "<vaxo>&nbsp;</vaxo>", "<a:b:c/>", "<vaxo>\xc3</vaxo>",
+                             "<!DOCTYPE vaxo [<!ENTITY e \"x\">]><vaxo>&e;</vaxo>"})
+        failureOf ([text] { presetFile::parse (text, strlen (text)); });
+
+    fflush (stderr);
+    dup2 (saved, 2);
+    close (redirected);
+    close (saved);
+
+    EXPECT_EQ (captured.loadFileAsString(), "");
 }
 
 TEST_F (PresetFile, OnlyATreeOfTheSettingsTypeIsLoaded)

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace preset_testing;
 
@@ -171,15 +176,416 @@ TEST_F (PresetManagerTest, ListsFilesInNaturalOrderThenSubfoldersDepthFirst)
     }
 }
 
-TEST_F (PresetManagerTest, AFolderLinkedBackIntoTheLibraryIsNotFollowedRoundInCircles)
+namespace
 {
-    writeFile (userPresetFolder().getChildFile ("a/one.preset"), "<vaxo/>");
-    userPresetFolder().getChildFile ("a/loop").createSymbolicLink (userPresetFolder(), true);
+namespace fs = std::filesystem;
+
+fs::path pathOf (const juce::File& file) { return fs::path (file.getFullPathName().toStdString()); }
+
+// Removes a tree without following its links and without JUCE's directory search, which cannot
+// read every name a file system holds.
+struct RemovedAtEnd
+{
+    ~RemovedAtEnd()
+    {
+        for (const auto& path : paths)
+        {
+            std::error_code ignored;
+            fs::remove_all (path, ignored);
+        }
+    }
+
+    std::vector<fs::path> paths;
+};
+
+juce::StringArray pathsOf (const juce::Array<juce::File>& files)
+{
+    juce::StringArray paths;
+
+    for (const auto& file : files)
+        paths.add (file.getFullPathName());
+
+    return paths;
+}
+
+juce::StringArray pathsOf (const PresetManager& manager)
+{
+    juce::StringArray paths;
+
+    for (int i = 0; i < manager.getNumPresets(); ++i)
+        paths.add (manager.getPreset (i).file.getFullPathName());
+
+    return paths;
+}
+
+// Where a layout of links is built: the library with a few presets of its own, a folder of presets
+// outside it, and a preset beside it that no listing of the library may show.
+struct LinkLayoutPaths
+{
+    fs::path library, home, outside;
+
+    void link (const fs::path& where, const fs::path& target) const
+    {
+        fs::create_directories ((library / where).parent_path());
+        fs::create_directory_symlink (target, library / where);
+    }
+};
+
+void makeFifo (const fs::path& path) { ASSERT_EQ (::mkfifo (path.c_str(), 0644), 0) << path; }
+} // namespace
+
+TEST_F (PresetManagerTest, LinksInTheLibraryNeverListAFolderTwiceNorLeadOutOfItUnasked)
+{
+    constexpr auto ownPresets = "[User Presets: a#1 [Real: b#2 [Deep: c#3]]]";
+
+    const struct
+    {
+        const char* layout;
+        std::function<void (const LinkLayoutPaths&)> make;
+        const char* menu;
+    } cases[] = {
+        {"a link to the library itself", [] (const auto& p) { p.link ("Self", p.library); }, ownPresets},
+        {"a subfolder linking back to the library", [] (const auto& p) { p.link ("Real/Loop", p.library); },
+         ownPresets},
+        {"a link to the folder holding the link", [] (const auto& p) { p.link ("Real/Here", "."); }, ownPresets},
+        {"links to the folders above the library",
+         [] (const auto& p)
+         {
+             p.link ("Parent", p.library.parent_path());
+             p.link ("Home", p.home);
+             p.link ("Real/Deep/Up", "../..");
+         },
+         ownPresets},
+        {"a link to the file-system root", [] (const auto& p) { p.link ("Root", "/"); }, ownPresets},
+        {"a chain of links ending in the library",
+         [] (const auto& p)
+         {
+             p.link ("One", "Two");
+             p.link ("Two", "Three");
+             p.link ("Three", ".");
+         },
+         ownPresets},
+        {"a link to a folder of the library, sorted before it: the folder stays where it is",
+         [] (const auto& p) { p.link ("Alias", p.library / "Real/Deep"); }, ownPresets},
+        {"a link to a folder outside", [] (const auto& p) { p.link ("Ext", p.outside); },
+         "[User Presets: a#1 [Ext: o#2] [Real: b#3 [Deep: c#4]]]"},
+        {"two links to one folder outside: the first in the menu's order lists it",
+         [] (const auto& p)
+         {
+             p.link ("Real/Deep/Later", p.outside);
+             p.link ("Ext", p.outside);
+         },
+         "[User Presets: a#1 [Ext: o#2] [Real: b#3 [Deep: c#4]]]"},
+        {"a folder outside linking back to the library and up to its own parent",
+         [] (const auto& p)
+         {
+             p.link ("Ext", p.outside);
+             fs::create_directory_symlink (p.library, p.outside / "Back");
+             fs::create_directory_symlink (p.home, p.outside / "Up");
+         },
+         "[User Presets: a#1 [Ext: o#2] [Real: b#3 [Deep: c#4]]]"},
+        {"entries that are no folder and no regular file",
+         [] (const auto& p)
+         {
+             fs::create_symlink ("nowhere", p.library / "dangling");
+             fs::create_symlink ("nowhere.preset", p.library / "dangling.preset");
+             fs::create_symlink (p.library / "Real/b.preset", p.library / "linked.preset");
+             fs::create_symlink ("/dev/null", p.library / "null.preset");
+             makeFifo (p.library / "fifo.preset");
+             makeFifo (p.library / "Real/Deep/fifo.PRESET");
+             fs::create_directory (p.library / "folder.preset");
+         },
+         "[User Presets: a#1 linked#2 [folder.preset: ] [Real: b#3 [Deep: c#4]]]"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.layout);
+        clearUserPresetFolder();
+
+        LinkLayoutPaths paths{
+            pathOf (userPresetFolder()), pathOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)), {}};
+        paths.outside = paths.home / "Outside";
+        RemovedAtEnd removed{{paths.library, paths.outside}};
+
+        for (auto* name : {"a.preset", "Real/b.preset", "Real/Deep/c.preset"})
+            writeFile (userPresetFolder().getChildFile (name), "<vaxo/>");
+
+        writeFile (juce::File (paths.outside.string()).getChildFile ("o.preset"), "<vaxo/>");
+        writeFile (juce::File (paths.library.parent_path().string()).getChildFile ("beside.preset"), "<vaxo/>");
+        c.make (paths);
+
+        PresetManagerUI manager (productName);
+        RecordingListener listener (manager);
+        manager.refreshPresetList();
+
+        EXPECT_EQ (describe (listener.lastMenu), c.menu);
+        // The plain listing walks the same way.
+        EXPECT_EQ (pathsOf (findPresetFilesBelow (userPresetFolder())), pathsOf (manager));
+    }
+}
+
+TEST_F (PresetManagerTest, ALadderOfLinksIsWalkedOnceNotOncePerPath)
+{
+    // Every rung links twice to the next one, so that the paths through it double with each rung:
+    // a walk that tells folders apart by their paths would take 2^40 steps.
+    constexpr int rungs = 40;
+    const auto library = pathOf (userPresetFolder());
+    const auto outside = library.parent_path() / "Rungs";
+    RemovedAtEnd removed{{library, outside}};
+    fs::create_directories (library);
+
+    const auto rung = [&outside] (int i) { return outside / ("R" + juce::String (i)).toStdString(); };
+
+    for (int i = 0; i < rungs; ++i)
+    {
+        fs::create_directories (rung (i));
+        writeFile (juce::File (rung (i).string()).getChildFile ("p" + juce::String (i) + ".preset"), "<vaxo/>");
+
+        if (i + 1 < rungs)
+            for (auto* name : {"x", "y"})
+                fs::create_directory_symlink (rung (i + 1), rung (i) / name);
+    }
+
+    fs::create_directory_symlink (outside / "R0", library / "Ladder");
 
     PresetManagerUI manager (productName);
     manager.refreshPresetList();
 
-    EXPECT_EQ (namesOf (manager).joinIntoString (","), "one");
+    EXPECT_EQ (manager.getNumPresets(), rungs);
+    EXPECT_EQ (findPresetFilesBelow (userPresetFolder()).size(), rungs);
+}
+
+TEST_F (PresetManagerTest, PresetsInFoldersWhoseNamesAreNotUtf8AreListedAndLoad)
+{
+    const auto library = pathOf (userPresetFolder());
+    RemovedAtEnd removed{{library}};
+    fs::create_directories (library);
+
+    // A preset holding MIDI channel 9, copied byte for byte under names that are not UTF-8: a
+    // Latin-1 name, a stray continuation byte, an overlong NUL, bytes that never occur in UTF-8.
+    const auto source = writeChannelPreset (userPresetFolder().getChildFile ("source.preset"), 9);
+    juce::MemoryBlock content;
+    ASSERT_TRUE (source.loadFileAsData (content));
+    fs::remove (pathOf (source));
+
+    const std::string names[][2] = {
+        {"caf\xe9", "caf\xe9.preset"},
+        {"lone \x80 byte", "x\x80.preset"},
+        {"overlong \xc0\x80", "a.preset"},
+        {"\xff\xfe", "\xf8.PRESET"},
+        {"valid \xc3\xa9", "\xc3\xa9t\xc3\xa9.preset"},
+    };
+
+    for (const auto& [folder, file] : names)
+    {
+        fs::create_directories (library / folder);
+        std::ofstream (library / folder / file, std::ios::binary)
+            .write (static_cast<const char*> (content.getData()), (std::streamsize) content.getSize());
+    }
+
+    DefaultModel model;
+    PresetManagerUI manager (productName);
+    RecordingListener listener (manager);
+    manager.refreshPresetList();
+
+    // Each byte that is not part of a character shows as U+FFFD; the rest shows as it is.
+    const juce::String r = juce::CharPointer_UTF8 ("\xef\xbf\xbd");
+    const juce::String e = juce::CharPointer_UTF8 ("\xc3\xa9");
+    // Natural order puts symbols such as U+FFFD before letters.
+    EXPECT_EQ (describe (listener.lastMenu), "[User Presets: [" + r + r + ": " + r + "#1] [caf" + r + ": caf" + r +
+                                                 "#2] [lone " + r + " byte: x" + r + "#3] [overlong " + r + r +
+                                                 ": a#4] [valid " + e + ": " + e + "t" + e + "#5]]");
+    ASSERT_EQ (manager.getNumPresets(), 5);
+    EXPECT_EQ (pathsOf (findPresetFilesBelow (userPresetFolder())), pathsOf (manager));
+
+    for (int i = 0; i < manager.getNumPresets(); ++i)
+    {
+        const auto preset = manager.getPreset (i);
+        SCOPED_TRACE (preset.file.getFullPathName().toStdString());
+        model.state.setParameter (ids::channel_select, 1, ids::globalBank);
+
+        EXPECT_NO_THROW (manager.loadPreset (preset, model.state.tree));
+        EXPECT_EQ (channelOf (model.state.tree), juce::var ("9"));
+        EXPECT_EQ (manager.getPresetIndex (preset), i);
+    }
+}
+
+namespace
+{
+// Sets environment variables (nullptr unsets one) for a while and puts back what was there.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values)
+        {
+            const char* before = std::getenv (name);
+            saved.push_back ({name, before != nullptr, before != nullptr ? before : ""});
+
+            if (value == nullptr)
+                unsetenv (name);
+            else
+                setenv (name, value, 1);
+        }
+    }
+
+    ~ScopedEnvironment()
+    {
+        for (const auto& variable : saved)
+        {
+            if (variable.wasSet)
+                setenv (variable.name.c_str(), variable.value.c_str(), 1);
+            else
+                unsetenv (variable.name.c_str());
+        }
+    }
+
+private:
+    struct Saved
+    {
+        std::string name;
+        bool wasSet;
+        std::string value;
+    };
+
+    std::vector<Saved> saved;
+};
+
+// Runs in a fresh empty working folder for a while.
+struct ScopedWorkingFolder
+{
+    ScopedWorkingFolder() : previous (fs::current_path())
+    {
+        folder.createDirectory();
+        fs::current_path (pathOf (folder));
+    }
+
+    ~ScopedWorkingFolder()
+    {
+        fs::current_path (previous);
+        folder.deleteRecursively();
+    }
+
+    bool isEmpty() const { return fs::is_empty (pathOf (folder)); }
+
+    fs::path previous;
+    juce::File folder = juce::File::createTempFile ("working");
+};
+} // namespace
+
+TEST_F (PresetManagerTest, TheConfigurationFolderComesFromTheEnvironmentAlone)
+{
+    const auto home = pathOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)).string();
+    const auto xdg = home + "/xdg";
+    const auto oddHome = home + "/h\x80me"; // bytes that are not UTF-8 are kept as they are
+    const std::string none;
+    const auto presetsBelow = [] (const std::string& folder) { return folder + "/MorrowHale/vaxo/Library/Presets/"; };
+
+    // Another program's settings name another folder; reading them would show here.
+    const auto decoy = home + "/decoy";
+    fs::create_directories (decoy);
+    fs::create_directories (home + "/.config");
+    std::ofstream (home + "/.config/user-dirs.dirs") << "XDG_CONFIG_HOME=\"" << decoy << "\"\n";
+
+    const struct
+    {
+        const char* home;
+        const char* xdgConfigHome;
+        std::string presets;
+    } cases[] = {
+        {home.c_str(), nullptr, presetsBelow (home + "/.config")},
+        {home.c_str(), xdg.c_str(), presetsBelow (xdg)},
+        {home.c_str(), "", presetsBelow (home + "/.config")},
+        {home.c_str(), "relative/xdg", presetsBelow (home + "/.config")},
+        {"", xdg.c_str(), presetsBelow (xdg)},
+        {"relative/home", xdg.c_str(), presetsBelow (xdg)},
+        {oddHome.c_str(), nullptr, presetsBelow (oddHome + "/.config")},
+        {"", nullptr, none},
+        {"", "", none},
+        {"relative/home", nullptr, none},
+        {"relative/home", "relative/xdg", none},
+        {"~", nullptr, none},
+        {nullptr, nullptr, none},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("HOME=") + (c.home != nullptr ? c.home : "(unset)") +
+                      " XDG_CONFIG_HOME=" + (c.xdgConfigHome != nullptr ? c.xdgConfigHome : "(unset)"));
+        const ScopedEnvironment environment{{"HOME", c.home}, {"XDG_CONFIG_HOME", c.xdgConfigHome}};
+
+        EXPECT_EQ (getUserPresetFolderPath (productName).toStdString(), c.presets);
+        EXPECT_EQ (getUserConfigurationFolder() == juce::File(), c.presets.empty());
+    }
+}
+
+TEST_F (PresetManagerTest, WithoutAHomeThereIsNoLibraryAndItIsSaidOnce)
+{
+    const bool rootHadConfig = fs::exists ("/.config");
+
+    for (const auto* home : {"", "relative/home", static_cast<const char*> (nullptr)})
+    {
+        SCOPED_TRACE (home != nullptr ? std::string ("HOME=") + home : "HOME unset");
+        const ScopedWorkingFolder working;
+        const ScopedEnvironment environment{{"HOME", home}, {"XDG_CONFIG_HOME", nullptr}};
+
+        DefaultModel model;
+        const auto treeBefore = model.state.tree;
+        PresetManagerUI manager (productName);
+        RecordingListener listener (manager);
+        manager.loadInitPreset (model.state.tree);
+        testing_support::pumpMessages (20);
+
+        EXPECT_FALSE (manager.hasUserPresetFolder());
+        EXPECT_EQ (manager.getInitPresetFile(), juce::File());
+        EXPECT_EQ (manager.getProposedSaveFile(), juce::File());
+        EXPECT_EQ (openAlertTexts().joinIntoString ("|"),
+                   "Error while Finding the Preset Library. There is no preset library, because HOME does not name "
+                   "a folder (it is unset, empty or not an absolute path). The factory configuration is used, and "
+                   "presets can only be saved to a file chosen in the save dialog.");
+        EXPECT_EQ (listener.events.joinIntoString ("|"), "list 0");
+        EXPECT_EQ (describe (listener.lastMenu), "[User Presets: ]");
+        EXPECT_EQ (model.state.tree, treeBefore);
+
+        EXPECT_TRUE (working.isEmpty());
+        EXPECT_EQ (fs::exists ("/.config"), rootHadConfig);
+        dismissAlerts();
+    }
+}
+
+TEST_F (PresetManagerTest, AStartUpFileThatIsNoRegularFileIsNeitherReadNorReplaced)
+{
+    const auto init = pathOf (userPresetFolder()) / "Init.preset";
+    const auto library = pathOf (userPresetFolder());
+
+    const struct
+    {
+        const char* kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO", [&] { makeFifo (init); }},
+        {"a link to a character device", [&] { fs::create_symlink ("/dev/zero", init); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        clearUserPresetFolder();
+        fs::create_directories (library);
+        c.make();
+        makeFifo (library / "Other.preset");
+
+        DefaultModel model;
+        PresetManagerUI manager (productName);
+        RecordingListener listener (manager);
+        manager.loadInitPreset (model.state.tree);
+
+        EXPECT_EQ (listener.events.joinIntoString ("|"), "list 0|changed Init 0");
+        EXPECT_FALSE (fs::is_regular_file (init));
+        EXPECT_THROW (manager.loadPreset (manager.getCurrentPreset(), model.state.tree), PresetException);
+    }
 }
 
 TEST_F (PresetManagerTest, TheBaseManagerListsEveryPresetBelowTheUserFolder)

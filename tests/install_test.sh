@@ -69,6 +69,10 @@ if grep -q "VAXO_HAS_MONTSERRAT 1" "$build_dir/src/ui/asset_config/EmbeddedFonts
     licence="$prefix/share/doc/vaxo/OFL-Montserrat.txt"
     grep -q "SIL OPEN FONT LICENSE" "$licence" 2>/dev/null || fail "the Montserrat licence is not installed beside the program"
 fi
+if grep -q "VAXO_HAS_DEFAULT_FACE 1" "$build_dir/src/ui/asset_config/EmbeddedFonts.h" 2>/dev/null; then
+    licence="$prefix/share/doc/vaxo/VaxoSans-LICENSE.txt"
+    grep -q "Bitstream Vera Fonts Copyright" "$licence" 2>/dev/null || fail "the default face's licence is not installed beside the program"
+fi
 
 # Staged installs (DESTDIR) put the files below the stage but still name the final location.
 DESTDIR="$stage" cmake --install "$build_dir" --prefix /opt/vaxo >/dev/null || fail "staged install failed"

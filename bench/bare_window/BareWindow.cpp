@@ -1,6 +1,7 @@
-// The yardstick for start-up: the least a JUCE program with one 800 x 600 document window does,
-// built from the same JUCE libraries and flags as vaxo, and set up the way JUCE's own application
-// template sets up its window.
+// The yardstick for start-up: what JUCE's own application template does, built from the same
+// JUCE libraries and flags as vaxo. One 800 x 600 document window whose content says "Hello
+// World!" in the default font, so that, like every real program, it finds and loads a typeface
+// the first time it paints.
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class BareWindowApplication final : public juce::JUCEApplication
@@ -8,24 +9,40 @@ class BareWindowApplication final : public juce::JUCEApplication
 public:
     const juce::String getApplicationName() override { return "bare"; }
     const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
 
-    void initialise (const juce::String&) override
-    {
-        window = std::make_unique<Window>();
-    }
+    void initialise (const juce::String&) override { window = std::make_unique<Window> (getApplicationName()); }
 
     void shutdown() override { window.reset(); }
 
+    void systemRequestedQuit() override { quit(); }
+
 private:
+    class Content final : public juce::Component
+    {
+    public:
+        Content() { setSize (800, 600); }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+            g.setFont (juce::Font (16.0f));
+            g.setColour (juce::Colours::white);
+            g.drawText ("Hello World!", getLocalBounds(), juce::Justification::centred, true);
+        }
+    };
+
     class Window final : public juce::DocumentWindow
     {
     public:
-        Window() : DocumentWindow ("bare", juce::Colours::black, DocumentWindow::allButtons)
+        explicit Window (const juce::String& name)
+            : DocumentWindow (name,
+                              juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
+                                  juce::ResizableWindow::backgroundColourId),
+                              DocumentWindow::allButtons)
         {
             setUsingNativeTitleBar (true);
-            auto* content = new juce::Component();
-            content->setSize (800, 600);
-            setContentOwned (content, true);
+            setContentOwned (new Content(), true);
             setResizable (true, true);
             centreWithSize (getWidth(), getHeight());
             setVisible (true);

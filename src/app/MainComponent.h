@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/ConfigurationMessages.h"
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
 
@@ -12,8 +13,7 @@ class Vaxo;
 class MainComponent final : public juce::AudioAppComponent
 {
 public:
-    // The device code whose three low bytes open the first configuration message.
-    static constexpr int deviceCode = 0x010100;
+    static constexpr int deviceCode = sysex::deviceCode;
 
     // The smallest window in which every caption, value and button is still whole and readable.
     static constexpr int minimumWidth = 800;

@@ -13,31 +13,17 @@ std::unique_ptr<DefaultLookAndFeel> defaultLookAndFeel;
 constexpr int maximumWindowSize = 16384;
 } // namespace
 
-vaxoApplication::~vaxoApplication()
-{
-    mainWindow.reset();
-}
+vaxoApplication::~vaxoApplication() { mainWindow.reset(); }
 
-const juce::String vaxoApplication::getApplicationName()
-{
-    return "vaxo";
-}
+const juce::String vaxoApplication::getApplicationName() { return "vaxo"; }
 
-const juce::String vaxoApplication::getApplicationVersion()
-{
-    return JUCE_APPLICATION_VERSION_STRING;
-}
+const juce::String vaxoApplication::getApplicationVersion() { return JUCE_APPLICATION_VERSION_STRING; }
 
-bool vaxoApplication::moreThanOneInstanceAllowed()
-{
-    return true;
-}
+bool vaxoApplication::moreThanOneInstanceAllowed() { return true; }
 
 void vaxoApplication::initialise (const juce::String&)
 {
-    const auto sansSerifFiles = findDefaultSansSerifFiles();
-    narrowTypefaceSearchTo (sansSerifFiles);
-    defaultLookAndFeel = std::make_unique<DefaultLookAndFeel> (sansSerifFiles);
+    defaultLookAndFeel = std::make_unique<DefaultLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());
 
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
@@ -52,16 +38,13 @@ void vaxoApplication::shutdown()
 
 void vaxoApplication::anotherInstanceStarted (const juce::String&) {}
 
-void vaxoApplication::systemRequestedQuit()
-{
-    quit();
-}
+void vaxoApplication::systemRequestedQuit() { quit(); }
 
 vaxoApplication::MainWindow::MainWindow (const juce::String& name)
-    : DocumentWindow (name,
-                      juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
-                          juce::ResizableWindow::backgroundColourId),
-                      DocumentWindow::allButtons, false)
+    : DocumentWindow (
+          name,
+          juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+          DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent(), true);
@@ -95,7 +78,4 @@ void vaxoApplication::MainWindow::ContentSizeConstrainer::checkBounds (juce::Rec
                                              isStretchingBottom, isStretchingRight);
 }
 
-void vaxoApplication::MainWindow::closeButtonPressed()
-{
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
-}
+void vaxoApplication::MainWindow::closeButtonPressed() { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }

@@ -1,304 +1,419 @@
 #include "CommandLine.h"
 
+#include "MidiSystemNoise.h"
+#include "PresetReport.h"
+#include "TerminalText.h"
 #include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "presets/AtomicFile.h"
 #include "presets/PresetException.h"
 #include "presets/PresetFile.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
 
 namespace commandLine
 {
 namespace
 {
-const juce::String version { JUCE_APPLICATION_VERSION_STRING };
+    using terminalText::escaped;
 
-// The device code the editor opens its first message with.
-constexpr int deviceCode = 0x010100;
+    // A name in a message, between single quotes as the tool has always written them.
+    juce::String named (const juce::String& text) { return "'" + escaped (text) + "'"; }
 
-const char* const usage = "usage: vaxo-cli COMMAND [ARGUMENTS]\n"
-                          "\n"
-                          "Commands:\n"
-                          "  syx PRESET [-o FILE]       write the SysEx messages UPLOAD would send for PRESET\n"
-                          "  syx --defaults [-o FILE]   the same for the factory configuration\n"
-                          "  check PRESET...            check preset files as the editor loads them\n"
-                          "  outputs                    list the MIDI outputs (position, name, identifier)\n"
-                          "  send PRESET --to OUTPUT    upload PRESET to OUTPUT (its name or position)\n"
-                          "  --help                     show this text\n"
-                          "  --version                  show the version\n";
+    const juce::String version{JUCE_APPLICATION_VERSION_STRING};
 
-int usageFailure (std::ostream& err, const juce::String& problem)
-{
-    err << "vaxo-cli: " << problem << "\n\n" << usage;
-    return usageError;
-}
+    const juce::String standardOutput{"-"};
+    const juce::String endOfOptions{"--"};
+    const juce::String presetExtension{".preset"};
 
-std::string errorLine (const PresetException& e)
-{
-    return "Error while " + e.getContext().toStdString() + ": " + e.what();
-}
+    const char* const usage = "usage: vaxo-cli COMMAND [ARGUMENTS]\n"
+                              "\n"
+                              "Commands:\n"
+                              "  syx PRESET [-o FILE]       write the SysEx messages UPLOAD would send for PRESET\n"
+                              "  syx --defaults [-o FILE]   the same for the factory configuration\n"
+                              "  check PRESET...            check preset files as the editor loads them\n"
+                              "  outputs                    list the MIDI outputs (position, name, identifier)\n"
+                              "  send PRESET --to OUTPUT    upload PRESET to OUTPUT (its name or position)\n"
+                              "  --help                     show this text\n"
+                              "  --version                  show the version\n"
+                              "\n"
+                              "Without -o, or with -o -, the SysEx goes to standard output. -- ends the options,\n"
+                              "so that the names after it may start with a dash.\n";
 
-// A configuration as the editor holds it: a model of its own, with the loaded tree in place.
-struct Configuration
-{
-    Configuration() { defaults::addDefaultParameters (state); }
-
-    explicit Configuration (const juce::ValueTree& loaded) { state.tree = loaded; }
-
-    juce::UndoManager undoManager;
-    ControllerState state { ids::root, &undoManager };
-};
-
-juce::MemoryBlock wireBytes (ControllerState& state)
-{
-    juce::MemoryBlock bytes;
-    for (const auto& payload : buildConfigurationMessages (deviceCode, state))
+    int usageFailure (std::ostream& err, const juce::String& problem)
     {
-        const auto message = juce::MidiMessage::createSysExMessage (payload.data(), (int) payload.size());
-        bytes.append (message.getRawData(), (size_t) message.getRawDataSize());
-    }
-    return bytes;
-}
-
-// Writes beside the target and moves over it, so that a failed write never leaves half a file.
-bool writeAtomically (const juce::File& target, const juce::MemoryBlock& bytes)
-{
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream stream (temporary.getFile());
-        if (stream.failedToOpen() || ! stream.write (bytes.getData(), bytes.getSize()))
-            return false;
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
-}
-
-juce::File fileArgument (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
-int syx (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
-{
-    juce::String source, destination;
-    bool useDefaults = false;
-
-    for (int i = 1; i < arguments.size(); ++i)
-    {
-        const auto& argument = arguments[i];
-        if (argument == "-o" && i + 1 < arguments.size())
-            destination = arguments[++i];
-        else if (argument == "--defaults")
-            useDefaults = true;
-        else if (! argument.startsWith ("-") && source.isEmpty())
-            source = argument;
-        else
-            return usageFailure (err, "syx: unexpected argument '" + argument + "'");
+        err << "vaxo-cli: " << problem << "\n\n" << usage;
+        return usageError;
     }
 
-    if (useDefaults == source.isNotEmpty())
-        return usageFailure (err, "syx takes one PRESET or --defaults");
-
-    std::unique_ptr<Configuration> configuration;
-    try
+    // Whatever went to standard output must have arrived there.
+    int finishOutput (std::ostream& out, int status)
     {
-        configuration = useDefaults ? std::make_unique<Configuration>()
-                                    : std::make_unique<Configuration> (presetFile::load (fileArgument (source), ids::root));
-    }
-    catch (const PresetException& e)
-    {
-        err << errorLine (e) << "\n";
-        return failure;
-    }
-
-    const auto bytes = wireBytes (configuration->state);
-
-    if (destination.isEmpty())
-    {
-        out.write (static_cast<const char*> (bytes.getData()), (std::streamsize) bytes.getSize());
         out.flush();
-        return out.good() ? success : failure;
+        return out.good() ? status : failure;
     }
 
-    if (! writeAtomically (fileArgument (destination), bytes))
+    //==============================================================================
+    struct Option
     {
-        err << "vaxo-cli: could not write " << destination << "\n";
-        return failure;
-    }
-    return success;
-}
+        const char* name;
+        const char* valueName; // null for an option without a value
+    };
 
-juce::String sectionName (int bank)
-{
-    return bank == ids::globalBank ? juce::String ("global") : juce::String ("bank ") + "ABCD"[bank];
-}
+    // The arguments of one command, its options taken out.
+    struct Parsed
+    {
+        juce::StringArray operands;
+        std::map<juce::String, juce::String> values;
+        juce::StringArray flags;
 
-// What a user should know about a preset that loads: parameters it lacks (their factory values
-// are used) and values the unit cannot take (sent clamped, or with characters replaced).
-void reportFindings (const juce::ValueTree& asStored, std::ostream& out)
-{
-    defaults::forEachParameter (
-        [&] (const juce::Identifier& parameter, int bank)
+        bool has (const char* option) const { return values.count (option) > 0 || flags.contains (option); }
+    };
+
+    // Reads the arguments after the command: the options it knows, each at most once and with its
+    // value where it takes one (the next argument, whatever it looks like, so "-o -" names standard
+    // output), and the operands. "--" ends the options and "-" alone is an operand; any other
+    // argument that starts with a dash is an unknown option, wherever it stands. Returns what is
+    // wrong with the usage, if anything.
+    std::optional<juce::String> parse (const juce::ArgumentList& arguments, std::initializer_list<Option> known,
+                                       Parsed& parsed)
+    {
+        const auto& command = arguments[0].text;
+        bool optionsEnded = false;
+
+        for (int i = 1; i < arguments.size(); ++i)
         {
-            const auto list = asStored.getChildWithName (ids::listTypes[(size_t) bank]);
-            const auto node = list.getChildWithProperty (ids::id, parameter.toString());
-            if (! node.isValid() || node[ids::value].isVoid())
-                out << "  missing " << sectionName (bank) << " " << parameter.toString() << ": factory value "
-                    << defaults::valueFor (parameter, bank).toString() << " used\n";
-        });
+            const auto argument = arguments[i];
 
-    Configuration configuration (asStored.createCopy());
-    presetFile::completeWithFactoryDefaults (configuration.state.tree);
+            if (optionsEnded || !argument.isOption() || argument.text == standardOutput)
+            {
+                parsed.operands.add (argument.text);
+                continue;
+            }
 
-    std::vector<EncodingAdjustment> adjustments;
-    buildConfigurationMessages (deviceCode, configuration.state, &adjustments);
+            if (argument.text == endOfOptions)
+            {
+                optionsEnded = true;
+                continue;
+            }
 
-    for (const auto& adjustment : adjustments)
-        out << "  " << (adjustment.kind == EncodingAdjustment::Kind::clamped ? "out of range " : "not sendable ")
-            << sectionName (adjustment.bank) << " " << adjustment.parameter.toString() << ": \""
-            << adjustment.storedValue.toString()
-            << (adjustment.kind == EncodingAdjustment::Kind::clamped ? "\" sent clamped\n"
-                                                                     : "\" sent with '?' for unshowable characters\n");
-}
+            const auto option = std::find_if (known.begin(), known.end(),
+                                              [&argument] (const Option& o) { return argument.text == o.name; });
 
-int check (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
-{
-    if (arguments.size() < 2)
-        return usageFailure (err, "check needs at least one PRESET");
+            if (option == known.end())
+                return command + ": unknown option " + named (argument.text);
 
-    int status = success;
-    for (int i = 1; i < arguments.size(); ++i)
+            if (parsed.has (option->name))
+                return command + ": " + option->name + " given twice";
+
+            if (option->valueName == nullptr)
+                parsed.flags.add (option->name);
+            else if (i + 1 < arguments.size())
+                parsed.values[option->name] = arguments[++i].text;
+            else
+                return command + ": " + option->name + " needs " + option->valueName;
+        }
+
+        return std::nullopt;
+    }
+
+    juce::File fileArgument (const juce::String& path)
     {
-        const auto file = fileArgument (arguments[i]);
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    //==============================================================================
+    // A configuration as the editor holds it: a model of its own, with the loaded tree in place.
+    struct Configuration
+    {
+        Configuration() { defaults::addDefaultParameters (state); }
+
+        explicit Configuration (const juce::ValueTree& loaded) { state.tree = loaded; }
+
+        juce::UndoManager undoManager;
+        ControllerState state{ids::root, &undoManager};
+    };
+
+    juce::MemoryBlock wireBytes (ControllerState& state)
+    {
+        juce::MemoryBlock bytes;
+        for (const auto& payload : buildConfigurationMessages (sysex::deviceCode, state))
+        {
+            const auto message = juce::MidiMessage::createSysExMessage (payload.data(), (int) payload.size());
+            bytes.append (message.getRawData(), (size_t) message.getRawDataSize());
+        }
+        return bytes;
+    }
+
+    // The file as the user named it, the editor's own message and context, then why.
+    juce::String failureLine (const juce::String& argument, const PresetException& e, const juce::String& rootType)
+    {
+        return escaped (argument) + ": Error while " + e.getContext() + ": " + juce::String::fromUTF8 (e.what()) +
+               ": " + presetReport::reasonForFailure (fileArgument (argument), e, rootType);
+    }
+
+    // The root element's name, to say what a file of another kind is.
+    juce::String rootTypeOf (const juce::File& file)
+    {
         try
         {
-            auto tree = presetFile::read (file);
-            presetFile::checkType (tree, ids::root);
-            out << "ok " << arguments[i] << "\n";
-            reportFindings (tree, out);
+            return presetFile::read (file).getType().toString();
+        }
+        catch (const PresetException&)
+        {
+            return {};
+        }
+    }
+
+    // Loads a preset on the editor's own path; says on `err` which file failed and why.
+    std::unique_ptr<Configuration> loadPreset (const juce::String& argument, std::ostream& err)
+    {
+        const auto file = fileArgument (argument);
+
+        try
+        {
+            return std::make_unique<Configuration> (presetFile::load (file, ids::root));
         }
         catch (const PresetException& e)
         {
-            out << "error " << arguments[i] << ": " << errorLine (e) << "\n";
-            status = failure;
+            const auto rootType = e.getContext() == presetFile::presetContext ? rootTypeOf (file) : juce::String();
+            err << "vaxo-cli: " << failureLine (argument, e, rootType) << "\n";
+            return {};
         }
     }
-    return status;
-}
 
-int listOutputs (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)
-{
-    if (arguments.size() != 1)
-        return usageFailure (err, "outputs takes no arguments");
-
-    const auto devices = outputs.getAvailableDevices();
-    for (int i = 0; i < devices.size(); ++i)
-        out << i << "\t" << devices[i].name << "\t" << devices[i].identifier << "\n";
-    return success;
-}
-
-// An output named exactly, or given by its position in the listing.
-int findOutput (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& wanted)
-{
-    for (int i = 0; i < devices.size(); ++i)
-        if (devices[i].name == wanted)
-            return i;
-
-    if (wanted.containsOnly ("0123456789") && wanted.isNotEmpty() && wanted.length() < 9)
-        if (const auto position = wanted.getIntValue(); position < devices.size())
-            return position;
-
-    return -1;
-}
-
-int send (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)
-{
-    juce::String source, target;
-    bool haveTarget = false;
-
-    for (int i = 1; i < arguments.size(); ++i)
+    // SysEx goes only where it destroys nothing the user keeps: never into a preset (whatever the
+    // name a link to it has) and never over the preset being read. A name ending in a separator
+    // names a folder, even one that does not exist yet.
+    std::optional<juce::String> refusalToWrite (const juce::String& destination, const juce::File& target,
+                                                const std::optional<juce::File>& source)
     {
-        if (arguments[i] == "--to" && i + 1 < arguments.size())
+        const auto isPreset = [] (const juce::File& f) { return f.getFileName().endsWithIgnoreCase (presetExtension); };
+
+        if (destination.endsWithChar ('/') || destination.endsWithChar (juce::File::getSeparatorChar()))
+            return juce::String ("it names a folder");
+
+        if (isPreset (target) || isPreset (atomicFile::resolveLinks (target)))
+            return juce::String ("it is a preset file, and SysEx does not belong in one");
+
+        if (source.has_value() && atomicFile::isSameFile (*source, target))
+            return juce::String ("it is the preset being read");
+
+        return std::nullopt;
+    }
+
+    //==============================================================================
+    int syx (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err)
+    {
+        Parsed parsed;
+        if (const auto problem = parse (arguments, {{"-o", "a FILE"}, {"--defaults", nullptr}}, parsed))
+            return usageFailure (err, *problem);
+
+        const bool useDefaults = parsed.has ("--defaults");
+        if (parsed.operands.size() != (useDefaults ? 0 : 1))
+            return usageFailure (err, "syx takes one PRESET or --defaults");
+
+        std::optional<juce::File> source, target;
+        if (!useDefaults)
+            source = fileArgument (parsed.operands[0]);
+
+        const auto destination = parsed.has ("-o") ? parsed.values["-o"] : standardOutput;
+        if (destination != standardOutput)
         {
-            target = arguments[++i];
-            haveTarget = true;
+            target = fileArgument (destination);
+
+            if (const auto refusal = refusalToWrite (destination, *target, source))
+            {
+                err << "vaxo-cli: will not write " << escaped (destination) << ": " << *refusal << "\n";
+                return failure;
+            }
         }
-        else if (source.isEmpty() && ! arguments[i].startsWith ("-"))
-            source = arguments[i];
-        else
-            return usageFailure (err, "send: unexpected argument '" + arguments[i] + "'");
+
+        const auto configuration =
+            useDefaults ? std::make_unique<Configuration>() : loadPreset (parsed.operands[0], err);
+        if (configuration == nullptr)
+            return failure;
+
+        const auto bytes = wireBytes (configuration->state);
+
+        if (!target.has_value())
+        {
+            out.write (static_cast<const char*> (bytes.getData()), (std::streamsize) bytes.getSize());
+            return finishOutput (out, success);
+        }
+
+        if (const auto written = atomicFile::write (*target, bytes.getData(), bytes.getSize()); written.failed())
+        {
+            err << "vaxo-cli: could not write " << escaped (destination) << ": " << written.getErrorMessage() << "\n";
+            return failure;
+        }
+        return success;
     }
 
-    if (source.isEmpty() || ! haveTarget)
-        return usageFailure (err, "send needs PRESET and --to OUTPUT");
-
-    std::unique_ptr<Configuration> configuration;
-    try
+    int check (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err)
     {
-        configuration = std::make_unique<Configuration> (presetFile::load (fileArgument (source), ids::root));
+        Parsed parsed;
+        if (const auto problem = parse (arguments, {}, parsed))
+            return usageFailure (err, *problem);
+
+        if (parsed.operands.isEmpty())
+            return usageFailure (err, "check needs at least one PRESET");
+
+        int status = success;
+        for (const auto& argument : parsed.operands)
+        {
+            // Once standard output is gone nobody hears the rest.
+            if (!out.good())
+                break;
+
+            juce::ValueTree asStored;
+            try
+            {
+                asStored = presetFile::read (fileArgument (argument));
+                presetFile::checkType (asStored, ids::root);
+            }
+            catch (const PresetException& e)
+            {
+                const auto rootType = asStored.isValid() ? asStored.getType().toString() : juce::String();
+                out << "error " << failureLine (argument, e, rootType) << "\n";
+                status = failure;
+                continue;
+            }
+
+            const auto findings = presetReport::examine (asStored);
+            out << (findings.warnings.isEmpty() ? "ok " : "warning ") << escaped (argument) << "\n";
+            for (const auto& line : findings.warnings)
+                out << "  warning " << line << "\n";
+            for (const auto& line : findings.missing)
+                out << "  missing " << line << "\n";
+        }
+        return finishOutput (out, status);
     }
-    catch (const PresetException& e)
-    {
-        err << errorLine (e) << "\n";
-        return failure;
-    }
 
-    const auto devices = outputs.getAvailableDevices();
-    const auto position = findOutput (devices, target);
-    if (position < 0)
+    int listOutputs (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)
     {
-        err << "vaxo-cli: no MIDI output named '" << target << "' (see vaxo-cli outputs)\n";
-        return failure;
-    }
+        Parsed parsed;
+        if (const auto problem = parse (arguments, {}, parsed))
+            return usageFailure (err, *problem);
 
-    // Counted before the upload, from the same model, so the figure is what went out.
-    const auto size = wireBytes (configuration->state).getSize();
+        if (!parsed.operands.isEmpty())
+            return usageFailure (err, "outputs takes no arguments");
 
-    switch (uploadConfiguration (outputs, position, deviceCode, configuration->state))
-    {
-        case UploadResult::sent:
-            out << "sent " << size << " bytes to " << devices[position].name << "\n";
+        const auto devices = outputs.getAvailableDevices();
+
+        if (devices.isEmpty())
+        {
+            const auto complaint = midiSystemNoise::firstComplaint();
+            err << "vaxo-cli: no MIDI outputs"
+                << (complaint.isEmpty() ? juce::String (" found")
+                                        : " (the MIDI system is not available: " + escaped (complaint) + ")")
+                << "\n";
             return success;
+        }
+
+        for (int i = 0; i < devices.size(); ++i)
+            out << i << "\t" << escaped (devices[i].name) << "\t" << escaped (devices[i].identifier) << "\n";
+        return finishOutput (out, success);
+    }
+
+    // An output named exactly, or given by its position in the listing.
+    int findOutput (const juce::Array<juce::MidiDeviceInfo>& devices, const juce::String& wanted)
+    {
+        for (int i = 0; i < devices.size(); ++i)
+            if (devices[i].name == wanted)
+                return i;
+
+        if (wanted.containsOnly ("0123456789") && wanted.isNotEmpty() && wanted.length() < 9)
+            if (const auto position = wanted.getIntValue(); position < devices.size())
+                return position;
+
+        return -1;
+    }
+
+    int send (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)
+    {
+        Parsed parsed;
+        if (const auto problem = parse (arguments, {{"--to", "an OUTPUT"}}, parsed))
+            return usageFailure (err, *problem);
+
+        if (parsed.operands.size() != 1 || !parsed.has ("--to"))
+            return usageFailure (err, "send needs PRESET and --to OUTPUT");
+
+        const auto configuration = loadPreset (parsed.operands[0], err);
+        if (configuration == nullptr)
+            return failure;
+
+        const auto& target = parsed.values["--to"];
+        const auto devices = outputs.getAvailableDevices();
+        const auto position = findOutput (devices, target);
+        if (position < 0)
+        {
+            err << "vaxo-cli: no MIDI output named " << named (target) << " (see vaxo-cli outputs)\n";
+            return failure;
+        }
+
+        // Counted before the upload, from the same model, so the figure is what went out.
+        const auto size = wireBytes (configuration->state).getSize();
+        const auto name = named (devices[position].name);
+
+        switch (uploadConfiguration (outputs, position, sysex::deviceCode, configuration->state))
+        {
+        case UploadResult::sent:
+            out << "sent " << size << " bytes to " << escaped (devices[position].name) << "\n";
+            return finishOutput (out, success);
         case UploadResult::noDevice:
-            err << "vaxo-cli: the MIDI output '" << devices[position].name << "' has gone away\n";
+            err << "vaxo-cli: the MIDI output " << name << " has gone away\n";
             return failure;
         case UploadResult::failed:
-            err << "vaxo-cli: the MIDI output '" << devices[position].name << "' could not be opened\n";
+            err << "vaxo-cli: the MIDI output " << name << " could not be opened\n";
             return failure;
+        }
+        return failure;
     }
-    return failure;
-}
 } // namespace
 
 int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)
 {
-    if (arguments.isEmpty())
+    // Each argument exactly as given: ArgumentList's own constructors trim, unquote and drop empty
+    // arguments, which would change file names.
+    juce::ArgumentList list ("vaxo-cli", juce::StringArray());
+    for (const auto& argument : arguments)
+        list.arguments.add ({argument});
+
+    if (list.size() == 0)
         return usageFailure (err, "no command given");
 
-    const auto& command = arguments[0];
+    int status = usageError;
+    const auto showText = [&] (const juce::String& text) { status = finishOutput (out << text, success); };
 
-    if (command == "--help" || command == "-h" || command == "help")
-    {
-        out << usage;
-        return success;
-    }
-    if (command == "--version")
-    {
-        out << version << "\n";
-        return success;
-    }
-    if (command == "syx")
-        return syx (arguments, out, err);
-    if (command == "check")
-        return check (arguments, out, err);
-    if (command == "outputs")
-        return listOutputs (arguments, out, err, outputs);
-    if (command == "send")
-        return send (arguments, out, err, outputs);
+    juce::ConsoleApplication application;
+    application.addCommand (
+        {"syx", "syx PRESET [-o FILE]", "", "", [&] (const juce::ArgumentList& a) { status = syx (a, out, err); }});
+    application.addCommand (
+        {"check", "check PRESET...", "", "", [&] (const juce::ArgumentList& a) { status = check (a, out, err); }});
+    application.addCommand ({"outputs", "outputs", "", "",
+                             [&] (const juce::ArgumentList& a) { status = listOutputs (a, out, err, outputs); }});
+    application.addCommand ({"send", "send PRESET --to OUTPUT", "", "",
+                             [&] (const juce::ArgumentList& a) { status = send (a, out, err, outputs); }});
+    application.addCommand (
+        {"--help|-h|help", "--help", "", "", [&] (const juce::ArgumentList&) { showText (usage); }});
+    application.addCommand (
+        {"--version", "--version", "", "", [&] (const juce::ArgumentList&) { showText (version + "\n"); }});
 
-    return usageFailure (err, "unknown command '" + command + "'");
+    // ArgumentList also matches "-h" inside any short option and "--version=x" as "--version";
+    // a command is only ever its exact name.
+    const auto* command = application.findCommand (list, true);
+    const auto& given = list[0].text;
+
+    if (command == nullptr || !juce::StringArray::fromTokens (command->commandOption, "|", "").contains (given))
+        return usageFailure (err, (list[0].isOption() ? "unknown option " : "unknown command ") + named (given));
+
+    command->command (list);
+    return status;
 }
 } // namespace commandLine

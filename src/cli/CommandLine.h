@@ -17,7 +17,8 @@ enum ExitStatus
     usageError = 2
 };
 
-// Runs one command (arguments without the program name). Raw SysEx bytes and listings go to
-// `out`, diagnostics to `err`.
+// Runs one command (arguments without the program name, each as given). Raw SysEx bytes and
+// listings go to `out`, diagnostics to `err`. When `out` cannot be written the result is
+// failure; saying so, with the system's reason, is left to the caller, which knows what `out` is.
 int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs);
 } // namespace commandLine

@@ -38,6 +38,10 @@ juce::uint8 ledBrightnessByte (double percent);
 
 namespace sysex
 {
+// The device code whose three low bytes open the first configuration message; the editor and
+// vaxo-cli both send it.
+inline constexpr int deviceCode = 0x010100;
+
 inline constexpr size_t controlsSize = 101;
 inline constexpr size_t textsSize = 80;
 inline constexpr size_t displaySize = 3;

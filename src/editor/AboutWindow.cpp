@@ -3,6 +3,8 @@
 #include "BinaryData.h"
 #include "EmbeddedFonts.h"
 
+#include <cstring>
+
 namespace
 {
 const juce::Colour panelColour{0xff000000};
@@ -34,17 +36,6 @@ struct Row
 
 constexpr Row fixedRows[]{{"product:", "VAXO"}, {"by:", "Morrow Hale LLC"}, {"developer:", "Harlow Works LTD"}};
 constexpr const char* versionLabel = "version:";
-
-std::unique_ptr<juce::Drawable> parseDrawing (const char* svgText)
-{
-    if (svgText == nullptr)
-        return {};
-
-    if (auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (svgText)))
-        return juce::Drawable::createFromSVG (*xml);
-
-    return {};
-}
 
 // Reads a big-endian number from a font file.
 juce::uint32 readBigEndian (const juce::uint8* bytes, int numBytes)
@@ -130,8 +121,9 @@ AboutWindow::AboutWindow (const juce::String& title, const juce::String& version
 {
     jassert (owner != nullptr);
 
-    makerLogo = parseDrawing (resources.makerLogoSvg);
-    closeIcon = parseDrawing (resources.closeIconSvg);
+    for (auto [drawing, svg] :
+         {std::pair{&makerLogo, resources.makerLogoSvg}, std::pair{&closeIcon, resources.closeIconSvg}})
+        *drawing = juce::Drawable::createFromImageData (svg, svg != nullptr ? std::strlen (svg) : 0);
 
     textFont = makeFont (resources.textFontData, resources.textFontSize);
     linkFont = makeFont (resources.linkFontData, resources.linkFontSize);

@@ -3,6 +3,7 @@
 #include "BinaryData.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -29,17 +30,6 @@ constexpr float faderLabelY = 0.858f;
 constexpr float buttonLabelY = 0.2164f;
 constexpr float arrowY = 0.138f;
 constexpr float labelHeight = 0.2f;
-
-std::unique_ptr<juce::Drawable> parseDrawing (const char* svgText)
-{
-    if (svgText == nullptr)
-        return {};
-
-    if (auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (svgText)))
-        return juce::Drawable::createFromSVG (*xml);
-
-    return {};
-}
 } // namespace
 
 void Arrow::paint (juce::Graphics& g)
@@ -61,8 +51,8 @@ Faceplate::Faceplate() : Faceplate (BinaryData::faceplate_desktop_layout3_svg, B
 
 Faceplate::Faceplate (const char* faceplateSvg, const char* pyramidSvg)
 {
-    faceplateArt = parseDrawing (faceplateSvg);
-    pyramidArt = parseDrawing (pyramidSvg);
+    for (auto [drawing, svg] : {std::pair{&faceplateArt, faceplateSvg}, std::pair{&pyramidArt, pyramidSvg}})
+        *drawing = juce::Drawable::createFromImageData (svg, svg != nullptr ? std::strlen (svg) : 0);
 
     // The mark is drawn white so it can stand on dark backgrounds; on the faceplate's light
     // display window it has to be black.

@@ -154,6 +154,17 @@ float fittingPointHeight (const juce::Label& label, float designPointHeight)
     return font.getHeightInPoints();
 }
 
+// A name is saved in a preset, and XML 1.0 has no way to hold control characters other than tab
+// and line breaks: a pasted one would make the saved file one that no XML reader accepts.
+juce::String withoutCharactersXmlForbids (const juce::String& text)
+{
+    juce::String kept;
+    for (auto c : text)
+        if (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff))
+            kept += c;
+    return kept;
+}
+
 // Cuts equal buttons from the left of a strip; whatever the buttons leave of it stays empty.
 template <size_t N> void layOutStrip (std::array<juce::TextButton, N>& buttons, juce::Rectangle<float> strip)
 {
@@ -681,7 +692,7 @@ void Vaxo::textEditorFocusLost (juce::TextEditor& editor)
 
     for (size_t i = 0; i < textEditors.size(); ++i)
         if (&editor == &textEditors[i])
-            state->setParameter (ids::textIds[i], editor.getText(), bank);
+            state->setParameter (ids::textIds[i], withoutCharactersXmlForbids (editor.getText()), bank);
 }
 
 //==============================================================================

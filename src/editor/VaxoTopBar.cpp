@@ -28,22 +28,11 @@ constexpr float aboutX = 0.65f, aboutY = 0.2f, aboutWidth = 0.05f, aboutHeight =
 
 // An item id of 0 means "no item" to a combo box, so ids count list positions from one.
 constexpr int firstItemId = 1;
-
-std::unique_ptr<juce::Drawable> createLogo()
-{
-    const auto svg =
-        juce::XmlDocument::parse (juce::String::fromUTF8 (BinaryData::VAXOLogo_svg, BinaryData::VAXOLogo_svgSize));
-
-    if (svg == nullptr)
-        return {};
-
-    return juce::Drawable::createFromSVG (*svg);
-}
 } // namespace
 
 VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse) : midiOutputs (midiOutputsToUse)
 {
-    logo = createLogo();
+    logo = juce::Drawable::createFromImageData (BinaryData::VAXOLogo_svg, BinaryData::VAXOLogo_svgSize);
 
     presetManager = std::make_unique<PresetManagerUI> (productName);
     presetBar = std::make_unique<PresetBar> (state, presetManager.get());

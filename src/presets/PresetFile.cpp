@@ -1,10 +1,17 @@
 #include "PresetFile.h"
 
+#include "AtomicFile.h"
+
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,11 +24,25 @@
 
 namespace
 {
-// JUCE's XML parser descends once per nested element and keeps every attribute name in a global
-// pool that grows in quadratic time. A real preset has about 160 tags and 300 attributes; these
-// bounds keep any file within a small stack and a short parse.
-constexpr int maxTagCount = 1024;
-constexpr int maxAttributeCount = 8192;
+// What the parser may build. A full preset has 155 elements and 298 attributes, and completing a
+// preset adds no more than that; within these bounds reading and converting any file is quick.
+// Nesting is bounded by libxml2's own limit (257 open elements).
+constexpr int maxElements = 1024;
+constexpr int maxAttributes = 8192;
+
+// libxml2 compares each attribute of a start tag with every earlier one before the tag reaches
+// us, so one tag holding 100,000 attributes takes seconds. The names within a tag differ, and
+// every distinct name is kept in the parser's dictionary: limiting the dictionary to a few
+// kilobytes (which also refuses any name that long) leaves a tag a few thousand attributes at
+// most. A preset's dozen names take about 60 bytes.
+constexpr size_t maxNameBytes = 4096;
+
+// No network, whatever the file names; names kept out of the document's dictionary, so that only
+// names count against it; the declared encoding ignored (see encodingOf). Without
+// XML_PARSE_NOENT, XML_PARSE_DTDLOAD and XML_PARSE_HUGE: no entity is substituted, no document
+// type is loaded, and libxml2's own limits hold.
+constexpr int parseOptions =
+    XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_IGNORE_ENC | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 [[noreturn]] void failParse() { throw PresetException (presetFile::unparsableMessage, presetFile::xmlContext); }
 
@@ -104,256 +125,294 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
 }
 
 //==============================================================================
-// Well-formed UTF-8 in the strict sense: no overlong forms, no surrogates, nothing past U+10FFFF.
-// JUCE's own check lets these through, and its parser then reads them differently each time.
-bool isStrictUtf8 (const char* data, size_t numBytes)
+// A preset is text: UTF-8, with or without a byte order mark, or UTF-16 with one, the forms a text
+// editor saves. Other encodings a declaration may name are not read.
+const char* encodingOf (const juce::uint8* bytes, size_t numBytes)
 {
-    const auto* p = reinterpret_cast<const juce::uint8*> (data);
-    const auto* const end = p + numBytes;
+    if (numBytes >= 2 && juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes))
+        return "UTF-16LE";
 
-    while (p < end)
+    if (numBytes >= 2 && juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes))
+        return "UTF-16BE";
+
+    return "UTF-8";
+}
+
+// libxml2 takes a NUL for the end of the text, so anything after one would go unread, and its
+// UTF-16 reader passes over a half surrogate pair at the very end. Text has neither.
+bool hasNoNulOrHalfPair (const juce::uint8* bytes, size_t numBytes, const char* encoding)
+{
+    const bool bigEndian = std::strcmp (encoding, "UTF-16BE") == 0;
+
+    if (!bigEndian && std::strcmp (encoding, "UTF-16LE") != 0)
+        return std::memchr (bytes, 0, numBytes) == nullptr;
+
+    if (numBytes % 2 != 0)
+        return false;
+
+    bool lowSurrogateDue = false;
+
+    for (size_t i = 2; i < numBytes; i += 2)
     {
-        const auto lead = *p++;
+        const auto unit = bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
+        const bool isLowSurrogate = (unit & 0xfc00) == 0xdc00;
 
-        if (lead < 0x80)
-            continue;
-
-        int extra = 0;
-        juce::uint8 low = 0x80, high = 0xbf; // the allowed range of the first continuation byte
-
-        if (lead >= 0xc2 && lead <= 0xdf)
-            extra = 1;
-        else if (lead == 0xe0)
-            extra = 2, low = 0xa0;
-        else if (lead == 0xed)
-            extra = 2, high = 0x9f;
-        else if (lead >= 0xe1 && lead <= 0xef)
-            extra = 2;
-        else if (lead == 0xf0)
-            extra = 3, low = 0x90;
-        else if (lead == 0xf4)
-            extra = 3, high = 0x8f;
-        else if (lead >= 0xf1 && lead <= 0xf3)
-            extra = 3;
-        else
+        if (unit == 0 || isLowSurrogate != lowSurrogateDue)
             return false;
 
-        if (end - p < extra || *p < low || *p > high)
-            return false;
-
-        for (int i = 1; i < extra; ++i)
-            if ((p[i] & 0xc0) != 0x80)
-                return false;
-
-        p += extra;
+        lowSurrogateDue = (unit & 0xfc00) == 0xd800;
     }
 
-    return true;
+    return !lowSurrogateDue;
 }
 
-// The file's text: UTF-8 (with or without a byte order mark) or UTF-16 with a byte order mark,
-// the forms a text editor saves. Anything else, and any NUL character, is not a preset.
-std::optional<juce::String> decodeText (const char* data, size_t numBytes)
+//==============================================================================
+// What one parse met, beside the document it built.
+struct Parse
 {
-    const auto* bytes = reinterpret_cast<const juce::uint8*> (data);
-
-    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes) ||
-                          juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
-    {
-        const bool bigEndian = juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes);
-        const auto numUnits = (numBytes - 2) / 2;
-        std::vector<juce::uint16> units;
-        units.reserve (numUnits + 1);
-
-        for (size_t i = 0; i < numUnits; ++i)
-        {
-            const auto* unit = bytes + 2 + 2 * i;
-            const auto value =
-                bigEndian ? (juce::uint16) ((unit[0] << 8) | unit[1]) : (juce::uint16) ((unit[1] << 8) | unit[0]);
-
-            // A surrogate must come as a high one followed by a low one; JUCE would join any two.
-            const bool isLow = value >= 0xdc00 && value <= 0xdfff;
-            const bool followsHigh = !units.empty() && units.back() >= 0xd800 && units.back() <= 0xdbff;
-
-            if (value == 0 || (isLow != followsHigh))
-                return {};
-
-            units.push_back (value);
-        }
-
-        if (!units.empty() && units.back() >= 0xd800 && units.back() <= 0xdbff)
-            return {};
-
-        units.push_back (0);
-        return juce::String (
-            juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (units.data())));
-    }
-
-    if (numBytes >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
-    {
-        data += 3;
-        numBytes -= 3;
-    }
-
-    if (std::memchr (data, 0, numBytes) != nullptr || !isStrictUtf8 (data, numBytes))
-        return {};
-
-    return juce::String::fromUTF8 (data, (int) numBytes);
-}
-
-// A numeric character reference as the parser reads it ("&#65;", "&#x41;"), starting after "&#".
-// Gives false for a reference the parser would turn into something that is not a character.
-bool isCharacterReference (const char* p)
-{
-    constexpr juce::int64 lastCodePoint = 0x10ffff;
-    juce::int64 value = 0;
-
-    if (*p == 'x' || *p == 'X')
-    {
-        for (++p;; ++p)
-        {
-            const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) *p);
-
-            if (digit < 0)
-                break;
-
-            if ((value = value * 16 + digit) > lastCodePoint)
-                return false;
-        }
-    }
-    else
-    {
-        for (; *p >= '0' && *p <= '9'; ++p)
-            if ((value = value * 10 + (*p - '0')) > lastCodePoint)
-                return false;
-    }
-
-    const bool isSurrogate = value >= 0xd800 && value <= 0xdfff;
-    return *p == ';' && value > 0 && !isSurrogate;
-}
-
-// One of the five entities every XML document knows, starting after the "&". Without a document
-// type no other entity is defined, and the parser's handling of undefined ones reads past the end
-// of its text.
-bool isPredefinedEntity (const char* p)
-{
-    for (auto* name : {"amp;", "quot;", "apos;", "lt;", "gt;"})
-        if (std::strncmp (p, name, std::strlen (name)) == 0)
-            return true;
-
-    return false;
-}
-
-// Refuses, before parsing, what the parser must never see: document type declarations (they
-// can name other files and define entities), processing instructions after the XML declaration
-// (the parser goes round in circles on one followed by text inside an element), references to
-// undefined entities or to no character, and more tags or attributes than any preset has. Markup inside
-// comments is judged as strictly as outside: a real preset never needs the benefit of the doubt.
-bool isParsableMarkup (const juce::String& text)
-{
-    int tags = 0;
+    int elements = 0;
     int attributes = 0;
-    const auto* const start = text.toRawUTF8();
-    const auto* const declaration = juce::CharPointer_UTF8 (start).findEndOfWhitespace().getAddress();
+    bool refused = false;        // something no preset holds, or more than a preset may hold
+    bool nameGivenTwice = false; // an attribute repeated within one tag
+    bool malformed = false;      // any other error: not well-formed, not text, a limit reached
 
-    for (const auto* p = start; *p != 0; ++p)
+    static Parse& of (void* parserContext)
     {
-        if (*p == '=')
-        {
-            if (++attributes > maxAttributeCount)
-                return false;
-        }
-        else if (*p == '<')
-        {
-            if (++tags > maxTagCount)
-                return false;
-
-            if (p[1] == '!' && std::strncmp (p + 2, "--", 2) != 0 && std::strncmp (p + 2, "[CDATA[", 7) != 0)
-                return false;
-
-            if (p[1] == '?' && (p != declaration || std::strncmp (p + 2, "xml", 3) != 0))
-                return false;
-        }
-        else if (*p == '&' && !(p[1] == '#' ? isCharacterReference (p + 2) : isPredefinedEntity (p + 1)))
-        {
-            return false;
-        }
+        return *static_cast<Parse*> (static_cast<xmlParserCtxtPtr> (parserContext)->_private);
     }
+};
 
-    return true;
-}
-
-// A tree has nodes with named properties and nothing else: text content has no place in it.
-bool describesTree (const juce::XmlElement& root)
+void refuse (void* parserContext)
 {
-    std::vector<const juce::XmlElement*> pending{&root};
+    Parse::of (parserContext).refused = true;
+    xmlStopParser (static_cast<xmlParserCtxtPtr> (parserContext));
+}
 
-    while (!pending.empty())
+// Counts what the parser builds, and stops it as soon as that is more than a preset may hold.
+void startElement (void* parserContext, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                   int numNamespaces, const xmlChar** namespaces, int numAttributes, int numDefaulted,
+                   const xmlChar** attributes)
+{
+    auto& parse = Parse::of (parserContext);
+    parse.attributes += numNamespaces + numAttributes; // a namespace declaration becomes a property too
+
+    if (++parse.elements > maxElements || parse.attributes > maxAttributes)
+        return refuse (parserContext);
+
+    xmlSAX2StartElementNs (parserContext, localName, prefix, uri, numNamespaces, namespaces, numAttributes,
+                           numDefaulted, attributes);
+}
+
+// Errors are noted, never printed. A prefix that no declaration binds ("base64:value") is a
+// namespace error only: such a name is a plain name to a preset, as it always was. Whether the
+// error pointer is const differs between libxml2 versions, hence the template.
+template <typename ErrorPointer> void noteError (void* parse, ErrorPointer error)
+{
+    if (error == nullptr || error->level < XML_ERR_ERROR || error->domain == XML_FROM_NAMESPACE)
+        return;
+
+    auto& noted = *static_cast<Parse*> (parse);
+    (error->code == XML_ERR_ATTRIBUTE_REDEFINED ? noted.nameGivenTwice : noted.malformed) = true;
+}
+
+using Document = std::unique_ptr<xmlDoc, decltype (&xmlFreeDoc)>;
+
+// Parses the bytes into a libxml2 document: strictly encoded, well-formed, within the limits, and
+// without document type, instructions or entity references. Refuses anything else.
+Document parseDocument (const juce::uint8* bytes, size_t numBytes)
+{
+    static const bool initialised = (xmlInitParser(), true);
+    juce::ignoreUnused (initialised);
+
+    const auto* encoding = encodingOf (bytes, numBytes);
+
+    if (!hasNoNulOrHalfPair (bytes, numBytes, encoding))
+        failParse();
+
+    const std::unique_ptr<xmlParserCtxt, decltype (&xmlFreeParserCtxt)> context (xmlNewParserCtxt(), xmlFreeParserCtxt);
+    if (context == nullptr)
+        failParse();
+
+    Parse parse;
+    context->_private = &parse;
+    context->sax->startElementNs = startElement;
+    xmlDictSetLimit (context->dict, maxNameBytes);
+
+    // A document type can name other files and define entities; an instruction is meant for some
+    // other program; an entity reference needs a document type. A preset has none of them.
+    context->sax->internalSubset = [] (void* parser, const xmlChar*, const xmlChar*, const xmlChar*)
+    { refuse (parser); };
+    context->sax->processingInstruction = [] (void* parser, const xmlChar*, const xmlChar*) { refuse (parser); };
+    context->sax->reference = [] (void* parser, const xmlChar*) { refuse (parser); };
+
+    // This thread's libxml2 errors go to this parse while it lasts.
+    const auto previousHandler = xmlStructuredError;
+    const auto previousContext = xmlStructuredErrorContext;
+    xmlSetStructuredErrorFunc (&parse, noteError);
+    Document document (xmlCtxtReadMemory (context.get(), reinterpret_cast<const char*> (bytes), (int) numBytes, nullptr,
+                                          encoding, parseOptions),
+                       xmlFreeDoc);
+    xmlSetStructuredErrorFunc (previousContext, previousHandler);
+
+    if (parse.refused || parse.malformed)
+        failParse();
+
+    // The same attribute twice in a tag would be a property named twice.
+    if (parse.nameGivenTwice)
+        failTree();
+
+    if (document == nullptr || xmlDocGetRootElement (document.get()) == nullptr || !context->wellFormed)
+        failParse();
+
+    return document;
+}
+
+//==============================================================================
+juce::String textOf (const xmlChar* text) { return juce::String::fromUTF8 (reinterpret_cast<const char*> (text)); }
+
+// A name as the file writes it, prefix included.
+juce::Identifier nameOf (const xmlNs* space, const xmlChar* localName)
+{
+    const auto* name = reinterpret_cast<const char*> (localName);
+
+    if (space == nullptr || space->prefix == nullptr)
+        return name;
+
+    return textOf (space->prefix) + ":" + name;
+}
+
+juce::String valueOf (const xmlAttr& attribute)
+{
+    juce::String value;
+
+    for (const auto* piece = attribute.children; piece != nullptr; piece = piece->next)
     {
-        const auto* element = pending.back();
-        pending.pop_back();
+        if (piece->type != XML_TEXT_NODE)
+            failParse();
 
-        if (element->isTextElement())
-            return false;
-
-        for (const auto* child : element->getChildIterator())
-            pending.push_back (child);
+        value += textOf (piece->content);
     }
 
-    return true;
+    return value;
 }
+
+// JUCE writes binary data as an attribute "base64:NAME" holding its own base64 form, and reads that
+// back as binary data named NAME; so do we, but only where the form can stand for bytes: a size
+// claiming more bytes than the characters after it hold never reaches the allocator. A name that
+// could not stand alone, or a form that is no such thing, stays text under the name as written. No
+// bytes at all are held as the empty text they stand for: JUCE compares empty binary data by handing
+// memcmp null pointers.
+std::pair<juce::Identifier, juce::var> propertyFrom (const juce::Identifier& name, const juce::String& value)
+{
+    static const juce::String binaryPrefix ("base64:");
+
+    if (name.toString().startsWith (binaryPrefix))
+    {
+        const auto dataName = name.toString().substring (binaryPrefix.length());
+        const auto dot = value.indexOfChar ('.');
+        const auto size = value.substring (0, dot);
+        const auto capacity = (value.length() - dot - 1) * 6 / 8 + 1;
+
+        if (xmlValidateName (reinterpret_cast<const xmlChar*> (dataName.toRawUTF8()), 0) == 0 && dot > 0 && dot <= 7 &&
+            size.containsOnly ("0123456789") && size.getIntValue() <= capacity)
+        {
+            juce::MemoryBlock data;
+            data.fromBase64Encoding (value);
+            return {juce::Identifier (dataName),
+                    data.isEmpty() ? juce::var (juce::String()) : juce::var (std::move (data))};
+        }
+    }
+
+    return {name, value};
+}
+
 // A name given twice ("id" twice, or "value" beside "base64:value") would be read with its first
 // value and saved with its last: the preset would change by being saved.
-bool hasUniquePropertyNames (const juce::ValueTree& root)
+void addProperty (juce::ValueTree& node, const juce::Identifier& name, const juce::String& value)
 {
-    std::vector<juce::ValueTree> pending{root};
-    std::vector<const void*> names;
+    const auto [propertyName, propertyValue] = propertyFrom (name, value);
 
-    while (!pending.empty())
-    {
-        const auto node = pending.back();
-        pending.pop_back();
+    if (node.hasProperty (propertyName))
+        failTree();
 
-        names.clear();
-
-        for (int i = 0; i < node.getNumProperties(); ++i)
-            names.push_back (node.getPropertyName (i).getCharPointer().getAddress());
-
-        std::sort (names.begin(), names.end());
-
-        if (std::adjacent_find (names.begin(), names.end()) != names.end())
-            return false;
-
-        for (const auto& child : node)
-            pending.push_back (child);
-    }
-
-    return true;
+    node.setProperty (propertyName, propertyValue, nullptr);
 }
 
-// JUCE reads an attribute named "base64:NAME" as binary data for NAME; one that holds no bytes
-// has no storage at all, and JUCE compares two such values by handing memcmp null pointers.
-// Nothing is lost by holding it as the empty text it stands for.
-void replaceEmptyBinaryValuesWithText (juce::ValueTree root)
+// Each element becomes a node of the same name, its attributes (namespace declarations first) the
+// node's properties in order, its child elements the node's children. A tree has nothing else:
+// text other than the line breaks and indents between tags is refused, comments are passed over.
+juce::ValueTree treeFrom (const xmlNode& root)
 {
-    std::vector<juce::ValueTree> pending{root};
+    struct Pending
+    {
+        const xmlNode* element;
+        juce::ValueTree parent;
+    };
+
+    juce::ValueTree tree;
+    std::vector<Pending> pending{{&root, {}}};
 
     while (!pending.empty())
     {
-        auto node = pending.back();
+        auto [element, parent] = pending.back();
         pending.pop_back();
 
-        for (int i = 0; i < node.getNumProperties(); ++i)
+        juce::ValueTree node (nameOf (element->ns, element->name));
+
+        for (const auto* space = element->nsDef; space != nullptr; space = space->next)
+            addProperty (node, space->prefix != nullptr ? "xmlns:" + textOf (space->prefix) : "xmlns",
+                         textOf (space->href));
+
+        for (const auto* attribute = element->properties; attribute != nullptr; attribute = attribute->next)
+            addProperty (node, nameOf (attribute->ns, attribute->name), valueOf (*attribute));
+
+        if (parent.isValid())
+            parent.appendChild (node, nullptr);
+        else
+            tree = node;
+
+        // Last child first, so that the children are taken, and appended, in the file's order.
+        for (const auto* child = element->last; child != nullptr; child = child->prev)
         {
-            const auto name = node.getPropertyName (i);
-
-            if (const auto* block = node[name].getBinaryData(); block != nullptr && block->isEmpty())
-                node.setProperty (name, juce::String(), nullptr);
+            if (child->type == XML_ELEMENT_NODE)
+                pending.push_back ({child, node});
+            else if (child->type == XML_CDATA_SECTION_NODE || (child->type == XML_TEXT_NODE && !xmlIsBlankNode (child)))
+                failTree();
+            else if (child->type != XML_TEXT_NODE && child->type != XML_COMMENT_NODE)
+                failParse();
         }
-
-        for (const auto& child : node)
-            pending.push_back (child);
     }
+
+    return tree;
+}
+
+// What the editor saves from a tree must load again. Completion adds nodes, and the writer's line
+// layout and character references can make the saved file larger than the one read, so the saved
+// form is parsed under the same limits before the tree is taken. (It makes the same tree: the
+// written names are those read.)
+void checkSavedFormLoads (const juce::ValueTree& tree)
+{
+    const auto document = presetFile::toDocument (tree);
+
+    if (document.getSize() > (size_t) presetFile::maxFileBytes)
+        failTree();
+
+    try
+    {
+        parseDocument (static_cast<const juce::uint8*> (document.getData()), document.getSize());
+    }
+    catch (const PresetException&)
+    {
+        failTree();
+    }
+}
+
+juce::ValueTree prepareForModel (juce::ValueTree tree, const juce::Identifier& expectedType)
+{
+    presetFile::checkType (tree, expectedType);
+    presetFile::completeWithFactoryDefaults (tree);
+    checkSavedFormLoads (tree);
+    return tree;
 }
 } // namespace
 
@@ -361,35 +420,14 @@ void replaceEmptyBinaryValuesWithText (juce::ValueTree root)
 bool savePresetToFile (juce::ValueTree tree, juce::File file)
 {
     const auto xml = tree.createCopy().createXml();
-    const auto folder = file.getParentDirectory();
 
-    if (xml == nullptr || !folder.isDirectory())
+    if (xml == nullptr)
         return false;
 
     juce::MemoryOutputStream document;
     xml->writeTo (document);
 
-    // The content goes to a hidden file beside the target whose extension no listing shows, and
-    // replaces the target in one rename only once it is complete on disk. JUCE's own file writer
-    // would take a short write (a full disk) for success and move a cut-off preset into place.
-    const juce::TemporaryFile temporary (file,
-                                         folder.getNonexistentChildFile ("." + file.getFileName(), ".part", false));
-    {
-        // With the smallest buffer every write goes straight to the file and reports its length.
-        constexpr size_t unbuffered = 16;
-        juce::FileOutputStream out (temporary.getFile(), unbuffered);
-
-        if (!out.openedOk() || !out.write (document.getData(), document.getDataSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.getFile().getSize() == (juce::int64) document.getDataSize() &&
-           temporary.overwriteTargetFileWithTemporary();
+    return atomicFile::write (file, document.getData(), document.getDataSize()).wasOk();
 }
 
 namespace presetFile
@@ -399,28 +437,8 @@ juce::ValueTree parse (const void* data, size_t numBytes)
     if (data == nullptr || numBytes == 0 || numBytes > (size_t) maxFileBytes)
         failParse();
 
-    const auto text = decodeText (static_cast<const char*> (data), numBytes);
-
-    if (!text.has_value() || !isParsableMarkup (*text))
-        failParse();
-
-    // Parsed from text, so the parser has no way to open any other file.
-    juce::XmlDocument document (*text);
-    const auto xml = document.getDocumentElement();
-
-    if (xml == nullptr)
-        failParse();
-
-    if (!describesTree (*xml))
-        failTree();
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-
-    if (!tree.isValid() || !hasUniquePropertyNames (tree))
-        failTree();
-
-    replaceEmptyBinaryValuesWithText (tree);
-    return tree;
+    const auto document = parseDocument (static_cast<const juce::uint8*> (data), numBytes);
+    return treeFrom (*xmlDocGetRootElement (document.get()));
 }
 
 juce::ValueTree read (const juce::File& file)
@@ -468,11 +486,23 @@ void completeWithFactoryDefaults (juce::ValueTree& tree)
         });
 }
 
+juce::MemoryBlock toDocument (const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream document;
+
+    if (const auto xml = tree.createXml())
+        xml->writeTo (document);
+
+    return document.getMemoryBlock();
+}
+
+juce::ValueTree load (const void* data, size_t numBytes, const juce::Identifier& expectedType)
+{
+    return prepareForModel (parse (data, numBytes), expectedType);
+}
+
 juce::ValueTree load (const juce::File& file, const juce::Identifier& expectedType)
 {
-    auto tree = read (file);
-    checkType (tree, expectedType);
-    completeWithFactoryDefaults (tree);
-    return tree;
+    return prepareForModel (read (file), expectedType);
 }
 } // namespace presetFile

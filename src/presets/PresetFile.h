@@ -27,8 +27,10 @@ inline const juce::String malformedMessage{"Preset seems to be malformed and can
 
 // Reads one regular file and turns its XML into a tree. Raises "Could not parse preset" /
 // "Loading XML" when the file is missing, not a regular file, too large, unreadable, empty, not
-// text or not well-formed XML, and "Preset is invalid" / "Loading Value Tree" when the XML
-// cannot stand for a tree (text content, a property named twice).
+// strictly encoded text, not well-formed XML, holds a document type, an instruction or an entity
+// reference, or more elements, attributes, nesting or distinct names than a preset may hold; and
+// "Preset is invalid" / "Loading Value Tree" when the XML cannot stand for a tree (text content,
+// a property named twice). Every value is read as the text the file holds.
 juce::ValueTree read (const juce::File& file);
 
 // The same checks on the bytes of a file already in memory.
@@ -41,7 +43,15 @@ void checkType (const juce::ValueTree& tree, const juce::Identifier& expectedTyp
 // nodes; a node without a value gets the factory value too. What the tree holds stays as it is.
 void completeWithFactoryDefaults (juce::ValueTree& tree);
 
+// The bytes a preset file holds for the tree: the XML savePresetToFile writes.
+juce::MemoryBlock toDocument (const juce::ValueTree& tree);
+
 // The whole path from file to a tree ready to replace the settings tree: read, check the type,
-// complete. Raises PresetException; nothing outside the returned tree is touched.
+// complete, and make sure that what is saved from the completed tree loads again (else "Preset is
+// invalid" / "Loading Value Tree"). Raises PresetException; nothing outside the returned tree is
+// touched.
 juce::ValueTree load (const juce::File& file, const juce::Identifier& expectedType);
+
+// The same path for the bytes of a file already in memory.
+juce::ValueTree load (const void* data, size_t numBytes, const juce::Identifier& expectedType);
 } // namespace presetFile

@@ -2,11 +2,22 @@
 
 #include "PresetInfo.h"
 
+#include <vector>
+
 // Where presets live and how a folder of them is read. Nothing here needs a GUI, so a
 // command-line tool finds and classifies presets exactly as the editor does.
 
-// The per-user preset folder, <application data>/MorrowHale/<product>/Library/Presets, with a
-// trailing separator. It holds "Init.preset" and the user's presets, in any subfolder.
+// The user's configuration folder, found without reading any file. On Linux and BSD it is
+// $XDG_CONFIG_HOME when that is an absolute path, else $HOME/.config when HOME is an absolute
+// path; elsewhere the system's per-user application-data folder. An empty File when HOME is
+// unset, empty or relative (and XDG_CONFIG_HOME gives no absolute path): then there is no place
+// that belongs to the user, and nothing may be created relative to the working directory or at
+// the file-system root in its stead.
+juce::File getUserConfigurationFolder();
+
+// The per-user preset folder, <configuration folder>/MorrowHale/<product>/Library/Presets, with a
+// trailing separator. It holds "Init.preset" and the user's presets, in any subfolder. Empty when
+// there is no configuration folder.
 juce::String getUserPresetFolderPath (const juce::String& productName);
 
 // The folder an installer fills with factory presets, <common application data>/MorrowHale/
@@ -21,19 +32,33 @@ bool isPresetFile (const juce::File& file);
 bool isInsideFolder (const juce::File& file, const juce::File& folder);
 
 // The record for a preset file: its name without the extension, and whether it is a factory preset.
+// The name is taken from the path's bytes, so that a name that is not valid UTF-8 shows with
+// U+FFFD in place of each byte that cannot be read.
 PresetInfo makePresetInfo (const juce::File& file, const juce::File& factoryPresetFolder);
 
-// What one folder holds directly, each list in natural order of the names, letter case ignored
-// ("a2" before "A10" before "b"). Hidden entries are included. A missing or unreadable folder
-// gives two empty lists.
-struct PresetFolderContent
+// One folder of a preset library as it is listed: the preset files it holds directly and its
+// subfolders, each list in natural order of the names, letter case ignored ("a2" before "A10"
+// before "b"). Hidden entries are included; only regular files (or links to them) count as
+// presets, so a FIFO or a device named like a preset is never offered to the loader.
+//
+// A path found here keeps the bytes the file system gave, also where they are not valid UTF-8,
+// so that opening it reaches the file; take names for showing from `name` and from
+// makePresetInfo, never from juce::File's own name functions, which read such paths wrongly.
+struct PresetFolderListing
 {
+    juce::String name; // the folder's name as shown
+    juce::File folder;
     juce::Array<juce::File> presetFiles;
-    juce::Array<juce::File> subfolders;
+    std::vector<PresetFolderListing> subfolders;
 };
 
-PresetFolderContent readPresetFolder (const juce::File& folder);
+// Lists the folder and everything below it. Every real folder is listed once, however many
+// links lead to it: folders are told apart by what they are (device and inode), not by their
+// paths. The library's own folders come first; a link to a folder is followed where it stands
+// unless that folder has been listed already or holds the library or the link itself (a link to
+// a parent, to the home folder or to the file-system root). So the walk ends, and takes time in
+// proportion to the folders and files it lists. A missing or unreadable folder lists nothing.
+PresetFolderListing listPresetFolder (const juce::File& folder);
 
-// Every preset file at any depth below the folder, in the order the directory search meets them.
-// Links that would lead back into a folder already searched are not followed.
+// Every preset file at any depth below the folder, found by the same walk, depth first.
 juce::Array<juce::File> findPresetFilesBelow (const juce::File& folder);

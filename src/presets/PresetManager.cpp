@@ -1,5 +1,6 @@
 #include "PresetManager.h"
 
+#include "PresetException.h"
 #include "PresetFile.h"
 #include "PresetFolders.h"
 #include "model/Identifiers.h"
@@ -7,14 +8,18 @@
 namespace
 {
 const juce::String initPresetFileName{"Init.preset"};
-}
+const juce::String noLibraryContext{"Finding the Preset Library"};
+const juce::String noLibraryMessage{"There is no preset library, because HOME does not name a folder (it is unset, "
+                                    "empty or not an absolute path). The factory configuration is used, and "
+                                    "presets can only be saved to a file chosen in the save dialog."};
+} // namespace
 
 PresetManager::PresetManager (const juce::String& productNameToUse)
     : userPresetFolder (getUserPresetFolderPath (productNameToUse)),
       factoryPresetFolder (getFactoryPresetFolderPath (productNameToUse)), productName (productNameToUse)
 {
     // A failure shows later as an empty list and as saves that report they could not write.
-    if (!userPresetFolder.isDirectory())
+    if (hasUserPresetFolder() && !userPresetFolder.isDirectory())
         userPresetFolder.createDirectory();
 }
 
@@ -70,6 +75,14 @@ void PresetManager::loadPreset (PresetInfo preset, juce::ValueTree& tree)
 
 void PresetManager::loadInitPreset (juce::ValueTree& tree)
 {
+    if (!hasUserPresetFolder())
+    {
+        // Said once, at start-up; the configuration stays the factory one the model was built with.
+        PresetException (noLibraryMessage, noLibraryContext).showErrorMessage();
+        refreshPresetList();
+        return;
+    }
+
     const auto file = getInitPresetFile();
 
     if (!file.existsAsFile())
@@ -98,7 +111,12 @@ juce::ValueTree PresetManager::loadPresetFromFile (const PresetInfo& preset) con
     return presetFile::read (preset.file);
 }
 
+bool PresetManager::hasUserPresetFolder() const noexcept { return userPresetFolder != juce::File(); }
+
 juce::File PresetManager::getInitPresetFile() const
 {
+    if (!hasUserPresetFolder())
+        return {};
+
     return juce::File (juce::File::addTrailingSeparator (userPresetFolder.getFullPathName()) + initPresetFileName);
 }

@@ -14,7 +14,8 @@
 class PresetManager : public Caller<PresetManagerListener>
 {
 public:
-    // Creates the user preset folder when it does not exist.
+    // Creates the user preset folder when it does not exist. Without a user configuration folder
+    // (HOME unset, empty or relative) there is no user preset folder, and nothing is created.
     explicit PresetManager (const juce::String& productNameToUse);
     ~PresetManager() override;
 
@@ -36,7 +37,8 @@ public:
     void loadPreset (PresetInfo preset, juce::ValueTree& tree);
 
     // Writes "Init.preset" from the current configuration when it does not exist yet, rebuilds the
-    // list and makes it the current preset. The file is not read here.
+    // list and makes it the current preset. The file is not read here. Without a user preset folder
+    // it says so in an error box, lists nothing and leaves the configuration as it is.
     void loadInitPreset (juce::ValueTree& tree);
 
     PresetInfo makePresetInfo (const juce::File& file) const;
@@ -47,6 +49,9 @@ public:
     const juce::File& getUserPresetFolder() const noexcept { return userPresetFolder; }
     const juce::File& getFactoryPresetFolder() const noexcept { return factoryPresetFolder; }
     const PresetInfo& getCurrentPreset() const noexcept { return currentPreset; }
+    // False when there is no user configuration folder; the user preset folder is then empty.
+    bool hasUserPresetFolder() const noexcept;
+    // "Init.preset" in the user preset folder; an empty File when there is none.
     juce::File getInitPresetFile() const;
 
 protected:

@@ -15,17 +15,11 @@ const juce::String wrongExtensionMessage{"use '.preset' for file extension"};
 const juce::String writeFailedMessage{"The preset file could not be written"};
 const juce::String savingContext{"Saving"};
 
-// Deeper than anyone sorts presets; it stops chains of links that lead round in circles.
-constexpr size_t maxFolderDepth = 32;
-
 juce::File showSaveDialog (juce::FileChooser& chooser)
 {
     constexpr bool warnAboutOverwriting = true;
     return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
 }
-
-// The folder a path finally leads to, so that a link back to a folder being listed is noticed.
-juce::String identityOf (const juce::File& folder) { return folder.getLinkedTarget().getFullPathName(); }
 } // namespace
 
 PresetManagerUI::PresetManagerUI (const juce::String& productNameToUse)
@@ -58,43 +52,36 @@ int PresetManagerUI::fillPresetMenu (juce::PopupMenu& menu)
 
 void PresetManagerUI::addPresetsFromFolder (juce::PopupMenu& menu, const juce::File& folder)
 {
-    std::vector<juce::String> openFolders;
-    addPresetsFromFolder (menu, folder, openFolders);
+    addListedFolder (menu, listPresetFolder (folder));
 }
 
-void PresetManagerUI::addPresetsFromFolder (juce::PopupMenu& menu, const juce::File& folder,
-                                            std::vector<juce::String>& openFolders)
+void PresetManagerUI::addListedFolder (juce::PopupMenu& menu, const PresetFolderListing& listing)
 {
-    // A link to a folder that is already being listed would lead round in a circle for ever.
-    const auto identity = identityOf (folder);
-
-    if (openFolders.size() >= maxFolderDepth ||
-        std::find (openFolders.begin(), openFolders.end(), identity) != openFolders.end())
-        return;
-
-    openFolders.push_back (identity);
-    const auto content = readPresetFolder (folder);
-
-    for (const auto& file : content.presetFiles)
+    for (const auto& file : listing.presetFiles)
     {
         auto preset = makePresetInfo (file);
         menu.addItem (nextItemId++, preset.name, true, false);
         presets.push_back (std::move (preset));
     }
 
-    for (const auto& subfolder : content.subfolders)
+    for (const auto& subfolder : listing.subfolders)
     {
         juce::PopupMenu submenu;
-        addPresetsFromFolder (submenu, subfolder, openFolders);
-        menu.addSubMenu (subfolder.getFileName(), submenu);
+        addListedFolder (submenu, subfolder);
+        // Moved, not copied: a copy at every level would cost the depth of the tree over again.
+        menu.addSubMenu (subfolder.name, std::move (submenu));
     }
-
-    openFolders.pop_back();
 }
 
 juce::File PresetManagerUI::getProposedSaveFile() const
 {
-    return juce::File (getUserPresetFolderPath (productName)).getChildFile (proposedFileName);
+    const auto folderPath = getUserPresetFolderPath (productName);
+
+    // Without a library the dialog starts where the system's dialog starts, never at the root.
+    if (folderPath.isEmpty())
+        return {};
+
+    return juce::File (folderPath).getChildFile (proposedFileName);
 }
 
 void PresetManagerUI::savePreset (juce::ValueTree& tree)

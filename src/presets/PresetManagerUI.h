@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetFolders.h"
 #include "PresetManager.h"
 
 #include <functional>
@@ -21,7 +22,8 @@ public:
     int fillPresetMenu (juce::PopupMenu& menu);
 
     // Adds the folder's preset files (ids from nextItemId on), then one submenu per subfolder,
-    // filled the same way, depth first. A subfolder without presets still gets its submenu.
+    // filled the same way, depth first. A subfolder without presets still gets its submenu. The
+    // folders are those listPresetFolder finds: each real folder once, whatever links lead to it.
     void addPresetsFromFolder (juce::PopupMenu& menu, const juce::File& folder);
 
     // Asks for a file and writes the configuration to it, then rebuilds the list and makes the
@@ -30,7 +32,8 @@ public:
     // preset and the file on disk are then as they were.
     void savePreset (juce::ValueTree& tree);
 
-    // The file the save dialog proposes: "preset_name.preset" in the user preset folder.
+    // The file the save dialog proposes: "preset_name.preset" in the user preset folder; none when
+    // there is no user preset folder.
     juce::File getProposedSaveFile() const;
 
     // Shows the save dialog and gives the file chosen, or an empty File when the user cancelled.
@@ -43,7 +46,7 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     std::unique_ptr<juce::PopupMenu> presetMenu;
 
-    void addPresetsFromFolder (juce::PopupMenu& menu, const juce::File& folder, std::vector<juce::String>& openFolders);
+    void addListedFolder (juce::PopupMenu& menu, const PresetFolderListing& listing);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerUI)
 };

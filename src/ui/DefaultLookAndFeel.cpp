@@ -1,11 +1,16 @@
 #include "DefaultLookAndFeel.h"
 
-#include "TrueTypeTypeface.h"
+#include "BinaryData.h"
+#include "EmbeddedFonts.h"
 
-DefaultLookAndFeel::DefaultLookAndFeel (DefaultSansSerifFiles files) : family (files.family)
+DefaultLookAndFeel::DefaultLookAndFeel()
 {
-    regular.file = files.regular;
-    bold.file = files.bold;
+#if VAXO_HAS_DEFAULT_FACE
+    regular = juce::Typeface::createSystemTypefaceFor (BinaryData::VaxoSansRegular_ttf,
+                                                       (size_t) BinaryData::VaxoSansRegular_ttfSize);
+    bold = juce::Typeface::createSystemTypefaceFor (BinaryData::VaxoSansBold_ttf,
+                                                    (size_t) BinaryData::VaxoSansBold_ttfSize);
+#endif
 }
 
 juce::Typeface::Ptr DefaultLookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -14,21 +19,13 @@ juce::Typeface::Ptr DefaultLookAndFeel::getTypefaceForFont (const juce::Font& fo
     {
         // A default-constructed font asks for the placeholder style, which JUCE resolves to the
         // regular face like any font that asks for "Regular".
-        const auto requested = font.getTypefaceStyle();
-        const auto style = requested == juce::Font::getDefaultStyle() ? juce::String ("Regular") : requested;
-        auto* face = style == "Regular" ? &regular : style == "Bold" ? &bold : nullptr;
+        const auto style = font.getTypefaceStyle();
 
-        if (face != nullptr && face->file != juce::File())
-        {
-            if (!face->opened)
-            {
-                face->opened = true;
-                face->typeface = TrueTypeTypeface::open (face->file, family, style);
-            }
+        if ((style == "Regular" || style == juce::Font::getDefaultStyle()) && regular != nullptr)
+            return regular;
 
-            if (face->typeface != nullptr)
-                return face->typeface;
-        }
+        if (style == "Bold" && bold != nullptr)
+            return bold;
     }
 
     return juce::LookAndFeel_V4::getTypefaceForFont (font);

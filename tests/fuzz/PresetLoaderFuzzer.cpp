@@ -69,14 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     checkTextIn (tree);
 
-    // What was accepted is written and read back unchanged, as a save and a load would.
-    if (const auto xml = tree.createXml())
+    // What was accepted is written and read back unchanged, as a save and a load would, unless
+    // the writer's references and layout make it larger than a preset file may be.
+    if (const auto written = presetFile::toDocument (tree); written.getSize() <= (size_t) presetFile::maxFileBytes)
     {
-        const auto text = xml->toString();
-
         try
         {
-            if (!presetFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8()).isEquivalentTo (tree))
+            if (!presetFile::parse (written.getData(), written.getSize()).isEquivalentTo (tree))
                 finding ("an accepted tree changed when written and read back");
         }
         catch (const PresetException&)

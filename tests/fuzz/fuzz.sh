@@ -23,7 +23,7 @@ fuzz_setup()
            -DNDEBUG=1 -DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 -DJUCE_STANDALONE_APPLICATION=1
            -DJUCE_USE_CURL=0 -DJUCE_WEB_BROWSER=0 -DJUCE_MODAL_LOOPS_PERMITTED=1
            -DJUCE_MODULE_AVAILABLE_juce_core=1 -DJUCE_MODULE_AVAILABLE_juce_events=1
-           -DJUCE_MODULE_AVAILABLE_juce_data_structures=1 -w)
+           -DJUCE_MODULE_AVAILABLE_juce_data_structures=1 -w $(pkg-config --cflags libxml-2.0))
 }
 
 fuzz_build()
@@ -41,7 +41,8 @@ fuzz_build()
         objects+=("$object")
     done
 
-    clang++ -fsanitize=fuzzer,address,undefined "${objects[@]}" -o "$work/$name" -lpthread -ldl -lrt -lz
+    clang++ -fsanitize=fuzzer,address,undefined "${objects[@]}" -o "$work/$name" -lpthread -ldl -lrt -lz \
+        $(pkg-config --libs libxml-2.0)
 }
 
 fuzz_run()

@@ -71,7 +71,7 @@ int main (int argc, char** argv)
     {
         InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
         ~InstalledLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-        DefaultLookAndFeel lookAndFeel{findDefaultSansSerifFiles()};
+        DefaultLookAndFeel lookAndFeel;
     } installed;
 
     MainComponent main;

@@ -1,15 +1,22 @@
-/* A window manager's two duties that the end-to-end tests need on a bare X server:
+/* A window manager's two duties that the end-to-end tests need on a bare X server, and a way to
+ * time a program's start-up on one:
  *   xwindow intern            interns the window-manager atoms, so that programs started afterwards
  *                             register for the close protocol;
  *   xwindow close WINDOW_ID   asks a window to close with WM_DELETE_WINDOW, as a window manager's
  *                             close button does;
  *   xwindow launch PROGRAM [ARGS...]
- *                             starts a program, waits until it maps its first top-level window,
- *                             asks that window to close, waits for the program to end and prints
- *                             "mapped_us=N maxrss_kb=N status=N" (time from exec to map, peak
- *                             resident memory). */
+ *                             starts a program, waits until it has mapped a top-level window and
+ *                             drawn it, asks that window to close, waits for the program to end
+ *                             and prints "startup_us=N total_us=N mapped_us=N drawn_us=N
+ *                             maxrss_kb=N status=N": the time the program was at work (from exec
+ *                             to its last drawing, plus from the close request to its end), the
+ *                             time from exec to its end, from exec to the map and to the last
+ *                             drawing of the window it was asked to close, and its peak resident
+ *                             memory. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +26,21 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+enum
+{
+    /* How long a program may take to show its window, and to end once asked to close. */
+    startTimeoutMs = 30000,
+    closeTimeoutMs = 10000,
+    /* A program whose windows have seen no map, unmap or drawing for this long is done starting.
+     * Generous, so that a slow font search between two drawings is never taken for the end. */
+    quietMs = 300,
+    /* A close request that comes while the program waits on the server for something else can
+     * stay unread in its queue on a server with no other traffic; it is repeated until the
+     * program ends. */
+    repeatCloseMs = 100,
+    maxWindows = 64
+};
 
 static long long nowMicroseconds (void)
 {
@@ -35,7 +57,7 @@ static int ignoreErrors (Display* display, XErrorEvent* error)
     return 0;
 }
 
-static void sendDelete (Display* display, Window window, Atom protocols, Atom deleteWindow)
+static Status sendDelete (Display* display, Window window, Atom protocols, Atom deleteWindow)
 {
     XEvent event;
     memset (&event, 0, sizeof (event));
@@ -45,18 +67,59 @@ static void sendDelete (Display* display, Window window, Atom protocols, Atom de
     event.xclient.format = 32;
     event.xclient.data.l[0] = (long) deleteWindow;
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, &event);
+    const Status sent = XSendEvent (display, window, False, NoEventMask, &event);
     XFlush (display);
+    return sent;
 }
 
+/* The child's end wakes the event loop through this pipe, so that it is seen at once. */
+static int childEndedPipe[2];
+
+static void noteChildEnded (int signalNumber)
+{
+    (void) signalNumber;
+    const char byte = 0;
+    if (write (childEndedPipe[1], &byte, 1) < 0)
+        return;
+}
+
+struct ShownWindow
+{
+    Window window;
+    long long mappedAt, drawnAt;
+};
+
+/* Start-up is over once the program has shown its window and gone quiet. A program that shows
+ * text loads its fonts while it paints, after the window is mapped, so the map alone is not the
+ * end. What the program draws is seen through the server's DAMAGE extension, watched on each
+ * window from its creation on. A program may map a window and replace it moments later (JUCE
+ * recreates a window whose title bar or border style changes), so the close request goes to the
+ * newest window still shown. The quiet wait before it is the benchmark's, not the program's, and
+ * is left out of the start-up time. */
 static int launch (Display* display, Atom protocols, Atom deleteWindow, char** argv)
 {
+    int damageEventBase = 0, damageErrorBase = 0;
+    if (!XDamageQueryExtension (display, &damageEventBase, &damageErrorBase))
+    {
+        fprintf (stderr, "xwindow: the X server has no DAMAGE extension\n");
+        return 1;
+    }
+
+    if (pipe (childEndedPipe) != 0)
+        return 1;
+    struct sigaction onChildEnd;
+    memset (&onChildEnd, 0, sizeof (onChildEnd));
+    onChildEnd.sa_handler = noteChildEnded;
+    onChildEnd.sa_flags = SA_NOCLDSTOP | SA_RESTART;
+    sigaction (SIGCHLD, &onChildEnd, NULL);
+
     XSetErrorHandler (ignoreErrors);
     Window root = DefaultRootWindow (display);
     XSelectInput (display, root, SubstructureNotifyMask);
     XSync (display, False);
 
-    long long start = nowMicroseconds();
+    const int debug = getenv ("XWINDOW_DEBUG") != NULL;
+    const long long start = nowMicroseconds();
     pid_t child = fork();
     if (child == 0)
     {
@@ -64,69 +127,108 @@ static int launch (Display* display, Atom protocols, Atom deleteWindow, char** a
         _exit (127);
     }
 
-    /* A program may map a window and replace it moments later (JUCE recreates a window whose
-     * title bar or border style changes), so the start-up ends with the map of the window that is
-     * still there once the program has settled. */
-    Window maps[64];
-    long long mapTimes[64];
-    int numMaps = 0;
-    long long settleUntil = 0;
-
-    while (numMaps == 0 || nowMicroseconds() < settleUntil)
-    {
-        if (numMaps > 0 && ! XPending (display))
-        {
-            usleep (1000);
-            continue;
-        }
-
-        XEvent event;
-        XNextEvent (display, &event);
-        if (event.type == MapNotify && ! event.xmap.override_redirect && numMaps < 64)
-        {
-            mapTimes[numMaps] = nowMicroseconds();
-            maps[numMaps++] = event.xmap.window;
-            settleUntil = mapTimes[numMaps - 1] + 300000;
-        }
-    }
-
-    Window mapped = maps[numMaps - 1];
-    long long mappedAt = mapTimes[numMaps - 1];
-    for (int i = numMaps - 1; i >= 0; --i)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes (display, maps[i], &attributes) && attributes.map_state == IsViewable)
-        {
-            mapped = maps[i];
-            mappedAt = mapTimes[i];
-            break;
-        }
-    }
-
-    if (getenv ("XWINDOW_DEBUG"))
-        fprintf (stderr, "%d maps, closing 0x%lx\n", numMaps, mapped);
-
-    sendDelete (display, mapped, protocols, deleteWindow);
-
+    struct ShownWindow shown[maxWindows];
+    int numShown = 0;
+    struct ShownWindow closing = {None, 0, 0};
+    long long lastChange = start, closeSentAt = 0, lastCloseAt = 0;
     int status = 0;
     struct rusage usage;
-    for (int waited = 0;; waited += 10)
+    memset (&usage, 0, sizeof (usage));
+
+    for (;;)
     {
-        pid_t done = wait4 (child, &status, WNOHANG, &usage);
-        if (done == child)
+        if (wait4 (child, &status, WNOHANG, &usage) == child)
             break;
-        if (waited > 10000)
+
+        const long long now = nowMicroseconds();
+
+        /* A program that shows nothing, or does not end when asked, is stopped; its status says so. */
+        if ((closeSentAt == 0 && now - start > startTimeoutMs * 1000LL) ||
+            (closeSentAt > 0 && now - closeSentAt > closeTimeoutMs * 1000LL))
         {
             kill (child, SIGKILL);
             wait4 (child, &status, 0, &usage);
             break;
         }
-        usleep (10000);
+
+        if (closeSentAt == 0 && numShown > 0 && shown[numShown - 1].drawnAt > 0 && now - lastChange >= quietMs * 1000LL)
+        {
+            closing = shown[numShown - 1];
+            if (debug)
+                fprintf (stderr, "%8lld us: quiet, asking 0x%lx to close\n", now - start, closing.window);
+            sendDelete (display, closing.window, protocols, deleteWindow);
+            closeSentAt = lastCloseAt = nowMicroseconds();
+        }
+        else if (closeSentAt > 0 && now - lastCloseAt >= repeatCloseMs * 1000LL)
+        {
+            sendDelete (display, closing.window, protocols, deleteWindow);
+            lastCloseAt = now;
+        }
+
+        if (!XPending (display))
+        {
+            struct pollfd fds[2] = {{ConnectionNumber (display), POLLIN, 0}, {childEndedPipe[0], POLLIN, 0}};
+            poll (fds, 2, 5);
+            continue;
+        }
+
+        XEvent event;
+        XNextEvent (display, &event);
+        const long long at = nowMicroseconds();
+
+        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect)
+        {
+            XDamageCreate (display, event.xcreatewindow.window, XDamageReportNonEmpty);
+            XFlush (display);
+        }
+        else if (event.type == MapNotify && !event.xmap.override_redirect && numShown < maxWindows)
+        {
+            shown[numShown].window = event.xmap.window;
+            shown[numShown].mappedAt = at;
+            shown[numShown++].drawnAt = 0;
+            lastChange = at;
+            if (debug)
+                fprintf (stderr, "%8lld us: mapped 0x%lx\n", at - start, event.xmap.window);
+        }
+        else if (event.type == UnmapNotify)
+        {
+            for (int i = 0; i < numShown; ++i)
+            {
+                if (shown[i].window == event.xunmap.window)
+                {
+                    memmove (&shown[i], &shown[i + 1], (size_t) (numShown - i - 1) * sizeof (shown[0]));
+                    --numShown;
+                    lastChange = at;
+                    if (debug)
+                        fprintf (stderr, "%8lld us: unmapped 0x%lx\n", at - start, event.xunmap.window);
+                    break;
+                }
+            }
+        }
+        else if (event.type == damageEventBase + XDamageNotify)
+        {
+            const XDamageNotifyEvent* damage = (const XDamageNotifyEvent*) &event;
+            XDamageSubtract (display, damage->damage, None, None);
+            for (int i = 0; i < numShown; ++i)
+            {
+                if (shown[i].window == damage->drawable)
+                {
+                    shown[i].drawnAt = at;
+                    lastChange = at;
+                    if (debug)
+                        fprintf (stderr, "%8lld us: drawn 0x%lx\n", at - start, damage->drawable);
+                }
+            }
+        }
     }
 
-    printf ("mapped_us=%lld maxrss_kb=%ld status=%d\n", mappedAt - start, usage.ru_maxrss,
+    const long long end = nowMicroseconds();
+    const long long startup = closeSentAt > 0 ? (closing.drawnAt - start) + (end - closeSentAt) : -1;
+    printf ("startup_us=%lld total_us=%lld mapped_us=%lld drawn_us=%lld maxrss_kb=%ld status=%d\n", startup,
+            end - start, closing.window != None ? closing.mappedAt - start : -1,
+            closing.window != None ? closing.drawnAt - start : -1, usage.ru_maxrss,
             WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status));
-    return 0;
+    return closeSentAt > 0 ? 0 : 1;
 }
 
 int main (int argc, char** argv)
@@ -148,11 +250,20 @@ int main (int argc, char** argv)
     Atom deleteWindow = XInternAtom (display, "WM_DELETE_WINDOW", False);
     /* The atoms a window manager would have made; without them JUCE asks about atom 0 (whether a
      * window is minimised, for one) once a window is used. */
-    static const char* const windowManagerAtoms[] = {
-        "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE", "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-        "_NET_WM_STATE_FULLSCREEN", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-        "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS"
-    };
+    static const char* const windowManagerAtoms[] = {"WM_TAKE_FOCUS",
+                                                     "_NET_WM_PING",
+                                                     "WM_STATE",
+                                                     "WM_CHANGE_STATE",
+                                                     "_NET_WM_STATE",
+                                                     "_NET_WM_STATE_HIDDEN",
+                                                     "_NET_WM_STATE_FULLSCREEN",
+                                                     "_NET_WM_WINDOW_TYPE",
+                                                     "_NET_WM_WINDOW_TYPE_NORMAL",
+                                                     "_NET_WM_WINDOW_TYPE_COMBO",
+                                                     "_NET_WM_ALLOWED_ACTIONS",
+                                                     "_NET_FRAME_EXTENTS",
+                                                     "_NET_WORKAREA",
+                                                     "_MOTIF_WM_HINTS"};
     for (size_t i = 0; i < sizeof (windowManagerAtoms) / sizeof (windowManagerAtoms[0]); ++i)
         XInternAtom (display, windowManagerAtoms[i], False);
 
@@ -163,15 +274,7 @@ int main (int argc, char** argv)
     }
     else if (strcmp (argv[1], "close") == 0 && argc == 3)
     {
-        XEvent event;
-        memset (&event, 0, sizeof (event));
-        event.xclient.type = ClientMessage;
-        event.xclient.window = (Window) strtoul (argv[2], NULL, 0);
-        event.xclient.message_type = protocols;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) deleteWindow;
-        event.xclient.data.l[1] = CurrentTime;
-        status = XSendEvent (display, event.xclient.window, False, NoEventMask, &event) ? 0 : 1;
+        status = sendDelete (display, (Window) strtoul (argv[2], NULL, 0), protocols, deleteWindow) ? 0 : 1;
     }
     else if (strcmp (argv[1], "intern") != 0)
     {

@@ -24,8 +24,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    auto xml = juce::XmlDocument::parse (source);
-    auto drawable = xml != nullptr ? juce::Drawable::createFromSVG (*xml) : nullptr;
+    auto drawable = juce::Drawable::createFromImageFile (source);
 
     if (drawable == nullptr)
     {

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Starts the real program on a bare X server in environments that once made it block or write
+# where it should not: no usable HOME (empty, relative, unset), and FIFOs and devices where it
+# looks for presets and settings. Each start must open the main window, say what it must (one
+# error box when there is no library), create nothing at the file-system root or in the working
+# folder, and close cleanly.
+set -u
+build_dir="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/support/xvfb.sh"
+
+app="$build_dir/src/app/vaxo_artefacts/Release/vaxo"
+xwindow="$build_dir/tests/xwindow"
+[ -x "$app" ] || fail "program not built: $app"
+
+start_xvfb
+"$xwindow" intern || fail "cannot intern the window-manager atoms"
+
+TEST_HOME="$(mktemp -d)"
+no_library_title='^Error while Finding the Preset Library$'
+
+# Prints the visible windows whose title matches, once the same set has been seen twice in a row.
+windows_named()
+{
+    local found previous="-"
+    for _ in $(seq 1 200); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | sort)
+        if [ -n "$found" ] && [ "$found" = "$previous" ]; then
+            echo "$found"
+            return 0
+        fi
+        previous="$found"
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts the program in the given working folder with the given environment settings (as env takes
+# them: every -u NAME before any NAME=VALUE) and waits for its window.
+start_program()
+{
+    local working="$1"
+    shift
+    (cd "$working" && exec env "$@" "$app" >/dev/null 2>&1) &
+    APP_PID=$!
+    window=$(windows_named '^vaxo$' | head -n 1)
+    [ -n "$window" ] || fail "$case_name: no main window appeared"
+}
+
+close_program()
+{
+    "$xwindow" close "$window" || fail "$case_name: could not send WM_DELETE_WINDOW"
+
+    for _ in $(seq 1 300); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && fail "$case_name: still running 30 s after the close request"
+
+    wait "$APP_PID"
+    local status=$?
+    APP_PID=
+    [ "$status" -eq 0 ] || fail "$case_name: exited with status $status"
+}
+
+# No usable HOME: the factory configuration, one error box, nothing created anywhere.
+root_had_config=$([ -e /.config ] && echo yes || echo no)
+for home_setting in "HOME=" "HOME=relative/home" "-u HOME"; do
+    case_name="$home_setting"
+    working="$TEST_HOME/working"
+    rm -rf "$working" && mkdir -p "$working"
+
+    # shellcheck disable=SC2086 # the setting is two words when it unsets
+    start_program "$working" -u XDG_CONFIG_HOME $home_setting
+    windows_named "$no_library_title" >/dev/null || fail "$case_name: no error box saying there is no library"
+    sleep 1
+    boxes=$(xdotool search --onlyvisible --name "$no_library_title" 2>/dev/null | wc -l)
+    [ "$boxes" -eq 1 ] || fail "$case_name: $boxes error boxes, expected one"
+    close_program
+
+    # JUCE's X11 start-up asks gsettings for the desktop theme; that child keeps its dconf cache in
+    # $HOME/.cache, which for an empty or relative HOME lies in the working folder. It is the one
+    # thing tolerated here, until the program keeps that lookup from touching any folder.
+    for base in "$working" "$working/relative/home"; do
+        rm -f "$base/.cache/dconf/user"
+        rmdir "$base/.cache/dconf" "$base/.cache" 2>/dev/null
+    done
+    rmdir "$working/relative/home" "$working/relative" 2>/dev/null
+    created=$(cd "$working" && find . -mindepth 1)
+    [ -z "$created" ] || fail "$case_name: created in the working folder: $created"
+    [ "$root_had_config" = yes ] || [ ! -e /.config ] || fail "$case_name: created /.config"
+done
+
+# XDG_CONFIG_HOME alone, when absolute, is enough: the library lives there and nothing is said.
+case_name="XDG_CONFIG_HOME only"
+start_program "$TEST_HOME" HOME= XDG_CONFIG_HOME="$TEST_HOME/xdg"
+[ -f "$TEST_HOME/xdg/MorrowHale/vaxo/Library/Presets/Init.preset" ] || fail "$case_name: no Init.preset under it"
+sleep 1
+[ -z "$(xdotool search --onlyvisible --name '^Error while' 2>/dev/null)" ] || fail "$case_name: an error box opened"
+close_program
+
+# FIFOs and devices where the program looks: a FIFO as Init.preset and as a preset, a link to a
+# device named like a preset, and a FIFO in place of another program's settings file that the
+# configuration lookup once read. Opening any of them to read would block the start.
+case_name="FIFOs and devices in the library"
+home="$TEST_HOME/fifos"
+library="$home/.config/MorrowHale/vaxo/Library/Presets"
+mkdir -p "$library/Sub"
+mkfifo "$library/Init.preset" "$library/Sub/Pad.preset" "$home/.config/user-dirs.dirs"
+ln -s /dev/zero "$library/Zero.preset"
+start_program "$TEST_HOME" -u XDG_CONFIG_HOME HOME="$home"
+close_program
+[ -p "$library/Init.preset" ] || fail "$case_name: the FIFO Init.preset was replaced"
+
+echo "no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices never block the start"
