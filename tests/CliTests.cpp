@@ -7,7 +7,9 @@
 #include "editor/Vaxo.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "presets/ApplicationSettings.h"
 #include "presets/PresetFile.h"
+#include "presets/UploadHistory.h"
 #include "support/DefaultModel.h"
 #include "support/TestHelpers.h"
 
@@ -400,6 +402,10 @@ TEST_F (CliTest, InformationAndUsage)
         {{"send", "a.preset"}, 2, "", "vaxo-cli: send needs PRESET and --to OUTPUT\n\nusage: vaxo-cli"},
         {{"send", "a.preset", "--to"}, 2, "", "vaxo-cli: send: --to needs an OUTPUT\n"},
         {{"outputs", "extra"}, 2, "", "vaxo-cli: outputs takes no arguments\n\nusage: vaxo-cli"},
+        {{"import"}, 2, "", "vaxo-cli: import takes one SYX file\n\nusage: vaxo-cli"},
+        {{"import", "a.syx", "b.syx"}, 2, "", "vaxo-cli: import takes one SYX file\n"},
+        {{"import", "a.syx", "-o"}, 2, "", "vaxo-cli: import: -o needs a FILE\n"},
+        {{"import", "a.syx", "--defaults"}, 2, "", "vaxo-cli: import: unknown option '--defaults'\n"},
         {{"outputs", "-x"}, 2, "", "vaxo-cli: outputs: unknown option '-x'\n\nusage: vaxo-cli"},
     };
 
@@ -1073,4 +1079,135 @@ TEST_F (CliTest, AnUnloadablePresetWritesNothing)
     EXPECT_EQ (runHere ({"syx", "broken.preset", "-o", "kept.syx"}).status, 1);
     EXPECT_EQ (folder.getChildFile ("kept.syx").loadFileAsString(), "old");
     EXPECT_EQ (names(), (std::set<juce::String>{"broken.preset", "kept.syx"}));
+}
+
+//==============================================================================
+namespace
+{
+// The upload history of the user the tests run as (their temporary home).
+juce::File historyFolder() { return UploadHistory::folderIn (ApplicationSettings::getLibraryFolder ("vaxo")); }
+
+juce::MemoryBlock bytesOf (const std::vector<RecordingMidiOutputs::SentMessage>& messages)
+{
+    juce::MemoryBlock bytes;
+    for (const auto& message : messages)
+        bytes.append (message.bytes.data(), message.bytes.size());
+    return bytes;
+}
+} // namespace
+
+TEST_F (CliTest, EverySendIsKeptInTheUploadHistory)
+{
+    historyFolder().deleteRecursively();
+    const auto preset = saveFactoryPreset ("Live set.preset");
+    RecordingMidiOutputs outputs;
+    outputs.addDevice ("VAXO", "vaxo");
+
+    std::ostringstream out, err;
+    ASSERT_EQ (commandLine::run ({"send", preset.getFullPathName(), "--to", "VAXO"}, out, err, outputs), 0);
+    EXPECT_EQ (err.str(), "");
+
+    const auto kept = UploadHistory (historyFolder()).getRecent (10);
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_EQ (kept[0].presetName, "Live set");
+    EXPECT_EQ (kept[0].file.getSize(), 190);
+    juce::MemoryBlock content;
+    ASSERT_TRUE (UploadHistory::read (kept[0].file, content).wasOk());
+    EXPECT_EQ (content, bytesOf (outputs.getSentMessages()));
+
+    // A history that cannot be written is a warning; the upload itself worked.
+    historyFolder().deleteRecursively();
+    historyFolder().replaceWithText ("in the way");
+    std::ostringstream out2, err2;
+    EXPECT_EQ (commandLine::run ({"send", preset.getFullPathName(), "--to", "VAXO"}, out2, err2, outputs), 0);
+    EXPECT_EQ (out2.str(), "sent 190 bytes to VAXO\n");
+    EXPECT_TRUE (juce::String (err2.str()).startsWith ("vaxo-cli: warning: the upload is not kept in the history: "))
+        << err2.str();
+    historyFolder().deleteFile();
+}
+
+TEST_F (CliTest, ImportWritesThePresetASyxFileHolds)
+{
+    // A .syx of a configuration the editor could upload: channel 9, 14-bit, a fader name.
+    testing_support::DefaultModel model;
+    model.state.setParameter (ids::channel_select, 9, ids::globalBank);
+    model.state.setParameter (ids::midi14BitToggle, true, ids::globalBank);
+    model.state.setParameter (ids::fader2_text, "Bass", 1);
+    const auto wire = frameConfigurationMessages (buildConfigurationMessages (sysex::deviceCode, model.state));
+    const auto syx = folder.getChildFile ("unit.syx");
+    syx.replaceWithData (wire.getData(), wire.getSize());
+
+    const auto toStdout = runHere ({"import", "unit.syx"});
+    ASSERT_EQ (toStdout.status, 0) << toStdout.err;
+    EXPECT_TRUE (toStdout.err.isEmpty());
+
+    const auto toFile = runHere ({"import", "unit.syx", "-o", "unit.preset"});
+    ASSERT_EQ (toFile.status, 0) << toFile.err;
+    EXPECT_TRUE (toFile.out.isEmpty());
+    const auto preset = folder.getChildFile ("unit.preset");
+    juce::MemoryBlock written;
+    preset.loadFileAsData (written);
+    EXPECT_EQ (written, toStdout.out);
+
+    // The preset loads in the editor and sends the very bytes the .syx file holds.
+    const auto loaded = presetFile::load (preset, ids::root);
+    EXPECT_EQ (frameConfigurationMessages (buildConfigurationMessages (sysex::deviceCode, loaded)), wire);
+    const auto resent = runHere ({"syx", "unit.preset"});
+    EXPECT_EQ (resent.out, wire);
+}
+
+TEST_F (CliTest, ImportRefusesWhatIsNoConfigurationAndWritesNothing)
+{
+    const auto wire = factoryWireBytes();
+    const auto writeSyx = [this] (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        auto file = folder.getChildFile (name);
+        file.deleteFile();
+        file.create();
+        file.appendData (bytes.getData(), bytes.getSize());
+    };
+
+    auto wrongCode = wire;
+    static_cast<juce::uint8*> (wrongCode.getData())[1] = 0x05;
+    auto longer = wire;
+    const juce::uint8 extra = 0x01;
+    longer.append (&extra, 1);
+
+    writeSyx ("good.syx", wire);
+    writeSyx ("wrong code.syx", wrongCode);
+    writeSyx ("longer.syx", longer);
+    writeSyx ("empty.syx", {});
+
+    const struct
+    {
+        juce::StringArray arguments;
+        const char* onStderr;
+    } cases[] = {
+        {{"import", "wrong code.syx", "-o", "out.preset"}, "vaxo-cli: wrong code.syx: wrong device code 05 01 00"},
+        {{"import", "longer.syx", "-o", "out.preset"}, "vaxo-cli: longer.syx: 1 bytes follow the third message\n"},
+        {{"import", "empty.syx", "-o", "out.preset"}, "vaxo-cli: empty.syx: the file ends after 0 of the 3 messages\n"},
+        {{"import", "missing.syx", "-o", "out.preset"}, "vaxo-cli: missing.syx: not a readable file"},
+        {{"import", "good.syx", "-o", "kept.syx"},
+         "vaxo-cli: will not write kept.syx: it is a .syx file, and a preset does not belong in one\n"},
+        {{"import", "good.syx", "-o", "good.syx"},
+         "vaxo-cli: will not write good.syx: it is a .syx file, and a preset does not belong in one\n"},
+        {{"import", "good.syx", "-o", "presets/"}, "vaxo-cli: will not write presets/: it names a folder\n"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto result = runHere (c.arguments);
+        EXPECT_EQ (result.status, 1);
+        EXPECT_TRUE (result.err.startsWith (c.onStderr)) << result.err;
+        EXPECT_TRUE (result.out.isEmpty());
+        EXPECT_FALSE (folder.getChildFile ("out.preset").exists());
+        EXPECT_FALSE (folder.getChildFile ("kept.syx").exists());
+    }
+
+    // The input itself, under a name that is no .syx.
+    writeSyx ("unit.bin", wire);
+    const auto overInput = runHere ({"import", "unit.bin", "-o", "unit.bin"});
+    EXPECT_EQ (overInput.status, 1);
+    EXPECT_EQ (overInput.err, "vaxo-cli: will not write unit.bin: it is the .syx file being read\n");
 }

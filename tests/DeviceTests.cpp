@@ -380,7 +380,8 @@ TEST (ConfigurationMessages, PresetWithMissingParametersKeepsEveryLength)
     const auto bass = textBytes ("Bass ");
     std::copy (bass.begin(), bass.end(), expectedTexts.begin() + (std::ptrdiff_t) textOffset (2, 1));
 
-    // The first build creates the missing nodes with undefined values; the second reads those.
+    // Building reads the tree and adds nothing to it, so a second build sees the same tree.
+    const auto before = state.tree.toXmlString();
     for (int upload = 1; upload <= 2; ++upload)
     {
         SCOPED_TRACE ("build " + juce::String (upload));
@@ -390,8 +391,8 @@ TEST (ConfigurationMessages, PresetWithMissingParametersKeepsEveryLength)
         EXPECT_EQ (messages[2], hexBytes ("00 7F 7F"));
     }
 
-    EXPECT_TRUE (findNode (state, ids::max3_msb, 0).isValid());
-    EXPECT_TRUE (findNode (state, ids::max3_msb, 0)[ids::value].isUndefined());
+    EXPECT_FALSE (findNode (state, ids::max3_msb, 0).isValid());
+    EXPECT_EQ (state.tree.toXmlString(), before);
 }
 
 TEST (ConfigurationMessages, BuildingChangesNoValue)
@@ -439,6 +440,7 @@ TEST (Upload, ReportsWhereTheMessagesWentOrWhyNot)
         SCOPED_TRACE (c.what);
         DefaultModel model;
         removeNode (model.state, ids::fader1_cc, 0);
+        const auto before = model.state.tree.toXmlString();
 
         RecordingMidiOutputs outputs;
         for (const auto& [name, identifier] : c.devices)
@@ -447,6 +449,8 @@ TEST (Upload, ReportsWhereTheMessagesWentOrWhyNot)
 
         EXPECT_EQ (uploadConfiguration (outputs, c.position, deviceCode, model.state), c.expected);
         EXPECT_EQ (outputs.getOpenOutputCount(), 0);
+        // An upload reads the configuration and changes nothing in it, not even a missing node.
+        EXPECT_EQ (model.state.tree.toXmlString(), before);
 
         if (c.receiver != nullptr)
         {
@@ -461,8 +465,6 @@ TEST (Upload, ReportsWhereTheMessagesWentOrWhyNot)
         {
             EXPECT_TRUE (outputs.getSentMessages().empty());
             EXPECT_EQ (outputs.getOpenCount(), 0);
-            // Nothing was built: the missing parameter was not even looked at.
-            EXPECT_FALSE (findNode (model.state, ids::fader1_cc, 0).isValid());
         }
     }
 }

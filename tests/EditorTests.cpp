@@ -6,6 +6,7 @@
 #include "model/Identifiers.h"
 #include "presets/PresetFile.h"
 #include "support/Display.h"
+#include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +61,9 @@ class EditorTest : public ::testing::Test
 protected:
     void SetUp() override { pumpMessages(); }
 
+    testing_support::TemporaryLibrary library;
     RecordingMidiOutputs outputs;
-    MainComponent main{outputs};
+    MainComponent main{outputs, library.folder};
     Vaxo& editor = *main.getEditor();
     ControllerState& state = main.getControllerState();
 };
@@ -72,7 +74,7 @@ class ShownEditorTest : public EditorTest
 protected:
     void SetUp() override
     {
-        if (! testing_support::displayAvailable())
+        if (!testing_support::displayAvailable())
             GTEST_SKIP() << "no X display to show the editor on";
 
         main.setVisible (true);
@@ -510,6 +512,7 @@ TEST_F (EditorTest, ResetRestoresEveryBankAndTheGlobalSectionAndCannotBeUndone)
     click (editor.resolutionButtons[1]);
 
     click (editor.resetButton);
+    ASSERT_TRUE (testing_support::answerAlert ("Discard"));
 
     defaults::forEachParameter (
         [this] (const juce::Identifier& parameter, int bank)
@@ -541,11 +544,13 @@ TEST (Editor, ResetReturnsToTheConfigurationPresentWhenTheEditorWasBuilt)
     state.setParameter (ids::fader1_cc, 99, 0);
 
     RecordingMidiOutputs outputs;
-    Vaxo editor (0x010100, &state, outputs);
+    testing_support::EditorStorage storage;
+    Vaxo editor (0x010100, &state, outputs, {storage.settings, &storage.history, &storage.writer});
     pumpMessages();
 
     state.setParameter (ids::fader1_cc, 5, 0);
     click (editor.resetButton);
+    ASSERT_TRUE (testing_support::answerAlert ("Discard"));
 
     EXPECT_EQ (intParameter (state, ids::fader1_cc, 0), 99);
     EXPECT_EQ (editor.ccSliders[0].getValue(), 99);
@@ -575,16 +580,17 @@ TEST_F (EditorTest, UploadSaysHowItWent)
         const char* name;
         juce::StringArray devices;
         int chosenId; // 0: nothing chosen
+        bool unplug;  // the chosen output is gone from the list when UPLOAD is pressed
         bool refuse;
         const char* shown;
         size_t messages;
     };
 
     const Case cases[] = {
-        {"nothing chosen", {"Unit"}, 0, false, "NO DEVICE", 0},
-        {"chosen device gone from the list", {"Unit"}, 2, false, "FAILED", 0},
-        {"device refuses to open", {"Unit"}, 1, true, "FAILED", 0},
-        {"sent", {"Other", "Unit"}, 2, false, "SENT", 3},
+        {"nothing chosen", {"Unit"}, 0, false, false, "NO DEVICE", 0},
+        {"the chosen output is not connected", {"Other", "Unit"}, 2, true, false, "NO DEVICE", 0},
+        {"the output refuses to open", {"Unit"}, 1, false, true, "FAILED", 0},
+        {"sent", {"Other", "Unit"}, 2, false, false, "SENT", 3},
     };
 
     for (const auto& c : cases)
@@ -594,14 +600,15 @@ TEST_F (EditorTest, UploadSaysHowItWent)
         for (const auto& name : c.devices)
             outputs.addDevice (name, "id-" + name);
         outputs.setRefusesToOpen ("id-Unit", c.refuse);
-        outputs.clearRecording();
 
         auto& combo = editor.topBar.deviceCombo;
-        combo.clear (juce::dontSendNotification);
-        combo.addItem ("Other", 1);
-        combo.addItem ("Unit", 2);
+        editor.topBar.pollOutputs();
         combo.setSelectedId (c.chosenId, juce::sendNotificationSync);
 
+        if (c.unplug)
+            outputs.setDevices ({juce::MidiDeviceInfo ("Other", "id-Other")});
+
+        outputs.clearRecording();
         click (editor.uploadButton);
 
         EXPECT_EQ (editor.uploadButton.getButtonText(), c.shown);
@@ -677,10 +684,10 @@ TEST_F (EditorTest, ANumberBoxGivenTextThatIsNoNumberKeepsItsValue)
 TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
 {
     const std::pair<int, int> sizes[]{{MainComponent::minimumWidth, MainComponent::minimumHeight},
-                                       {1200, 900},
-                                       {800, 1000},
-                                       {1280, 600},
-                                       {1600, 1200}};
+                                      {1200, 900},
+                                      {800, 1000},
+                                      {1280, 600},
+                                      {1600, 1200}};
 
     // Where a caption's text is drawn inside its box.
     const auto textArea = [] (const juce::Label& label)
@@ -699,8 +706,8 @@ TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
         { return (a == x && b == y) || (a == y && b == x); };
 
         for (size_t k = 0; k < editor.rangeSliders.size(); ++k)
-            if (isPair (&editor.minLabels[k], &editor.rangeSliders[k])
-                || isPair (&editor.maxLabels[k], &editor.rangeSliders[k]))
+            if (isPair (&editor.minLabels[k], &editor.rangeSliders[k]) ||
+                isPair (&editor.maxLabels[k], &editor.rangeSliders[k]))
                 return true;
 
         return isPair (&editor.screenBrightnessSlider, &editor.ledBrightnessSlider);

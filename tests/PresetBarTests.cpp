@@ -192,7 +192,7 @@ TEST_F (PresetBarTest, SteppingOntoABrokenPresetShowsOneErrorAndKeepsTheConfigur
 
     EXPECT_EQ (openAlertTexts().joinIntoString ("|"),
                "Error while Loading Preset. Preset seems to be malformed and cannot be loaded into plugin");
-    EXPECT_EQ (b.bar.getCurrentIndex(), 0); // the next step goes on from the broken preset
+    EXPECT_EQ (b.bar.getCurrentIndex(), 0);    // the next step goes on from the broken preset
     EXPECT_EQ (b.display().getText(), "Init"); // what the model still holds
     EXPECT_EQ (b.model.state.tree, before);
 }
@@ -271,7 +271,9 @@ TEST_F (PresetBarTest, UndoTakesBackTheLastEditAndSurvivesAPresetLoad)
 
     b.model.undoManager.beginNewTransaction();
     b.model.state.setParameter (ids::channel_select, 8, ids::globalBank);
-    b.click ("left"); // loads Bass; the history stays
+    b.click ("left"); // the edit is unsaved: asked first, then Bass loads; the history stays
+    ASSERT_TRUE (testing_support::answerAlert ("Discard"));
+    EXPECT_EQ (channelOf (b.model.state), 5);
     EXPECT_TRUE (b.model.undoManager.canUndo());
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -468,7 +469,21 @@ struct ScopedWorkingFolder
         folder.deleteRecursively();
     }
 
-    bool isEmpty() const { return fs::is_empty (pathOf (folder)); }
+    // What appeared in the folder, but for one thing: showing a window makes JUCE ask gsettings for
+    // the desktop theme, and that child keeps its dconf cache in $HOME/.cache, here the working
+    // folder. Nothing of the program's own may appear.
+    std::string created() const
+    {
+        const auto root = pathOf (folder);
+        const std::set<fs::path> themeLookup{root / ".cache", root / ".cache/dconf", root / ".cache/dconf/user"};
+        std::string names;
+
+        for (const auto& entry : fs::recursive_directory_iterator (root))
+            if (themeLookup.count (entry.path()) == 0)
+                names += entry.path().string() + " ";
+
+        return names;
+    }
 
     fs::path previous;
     juce::File folder = juce::File::createTempFile ("working");
@@ -549,7 +564,7 @@ TEST_F (PresetManagerTest, WithoutAHomeThereIsNoLibraryAndItIsSaidOnce)
         EXPECT_EQ (describe (listener.lastMenu), "[User Presets: ]");
         EXPECT_EQ (model.state.tree, treeBefore);
 
-        EXPECT_TRUE (working.isEmpty());
+        EXPECT_EQ (working.created(), "");
         EXPECT_EQ (fs::exists ("/.config"), rootHadConfig);
         dismissAlerts();
     }

@@ -6,6 +6,7 @@
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "support/Display.h"
+#include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class TopBar : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (! testing_support::displayAvailable())
+        if (!testing_support::displayAvailable())
             GTEST_SKIP() << "no X display to put the top bar on";
     }
 };
@@ -37,6 +38,8 @@ struct TopBarOnScreen
 {
     TopBarOnScreen()
     {
+        // The tests read the output list themselves, when they choose to.
+        topBar.setPollInterval (0);
         editor.setSize (barWidth, 600);
         editor.addAndMakeVisible (topBar);
         topBar.setBounds (0, 0, barWidth, barHeight);
@@ -120,8 +123,9 @@ struct TopBarOnScreen
     ControllerState state{ids::root, &undoManager};
     const bool filled = (defaults::addDefaultParameters (state), true);
     RecordingMidiOutputs outputs;
+    testing_support::EditorStorage storage;
     juce::Component editor;
-    VaxoTopBar topBar{&state, outputs};
+    VaxoTopBar topBar{&state, outputs, storage.settings, &storage.history};
 };
 
 juce::Rectangle<int> relativeBounds (juce::Rectangle<int> parent, float x, float y, float w, float h)
@@ -161,19 +165,25 @@ void savePictureIfAsked (const juce::Image& image, const juce::String& name)
 } // namespace
 
 //==============================================================================
-TEST_F (TopBar, HoldsNothingBeforeTheFirstPress)
+TEST_F (TopBar, WithNothingRememberedNothingIsChosen)
 {
     TopBarOnScreen screen;
-    screen.outputs.addDevice ("VAXO", "vaxo");
     auto& combo = screen.topBar.deviceCombo;
 
     EXPECT_EQ (combo.getName(), "DeviceConnectionCombo");
-    EXPECT_EQ (combo.getNumItems(), 0);
+    EXPECT_EQ (combo.getNumItems(), 0); // the system listed nothing when the bar was made
     EXPECT_EQ (combo.getSelectedItemIndex(), -1);
     EXPECT_EQ (combo.getTextWhenNothingSelected(), "Select MIDI Device");
     EXPECT_EQ (combo.getTextWhenNoChoicesAvailable(), "No Devices Found");
     EXPECT_EQ (screen.topBar.getChosenDevicePosition(), -1);
-    EXPECT_EQ (screen.outputs.getListCount(), 0);
+    EXPECT_EQ (screen.outputs.getListCount(), 1);
+
+    // Outputs appearing are listed, but none is chosen for the user.
+    screen.outputs.addDevice ("VAXO", "vaxo");
+    screen.topBar.pollOutputs();
+    EXPECT_EQ (screen.itemTexts(), juce::StringArray ({"VAXO"}));
+    EXPECT_EQ (combo.getSelectedItemIndex(), -1);
+    EXPECT_TRUE (screen.topBar.getChosenOutput().name.isEmpty());
 }
 
 TEST_F (TopBar, PressListsTheOutputsWithIdsFromOne)
@@ -200,7 +210,6 @@ TEST_F (TopBar, PressListsTheOutputsWithIdsFromOne)
 
         EXPECT_EQ (screen.itemTexts(), juce::StringArray ({"Synth", "VAXO"}));
         EXPECT_EQ (screen.itemIds(), juce::Array<int> ({1, 2}));
-        EXPECT_EQ (screen.outputs.getListCount(), 1);
         // Closing the menu without a choice leaves nothing chosen.
         EXPECT_EQ (screen.topBar.deviceCombo.getSelectedItemIndex(), -1);
 
@@ -230,7 +239,7 @@ TEST_F (TopBar, ChoosingOpensTheOutputAndReleasesItAtOnce)
     EXPECT_EQ (screen.topBar.getChosenDevicePosition(), 0);
 }
 
-TEST_F (TopBar, EveryPressRereadsTheOutputsAndClearsTheChoice)
+TEST_F (TopBar, EveryPressRereadsTheOutputsAndKeepsTheChoice)
 {
     TopBarOnScreen screen;
     screen.outputs.addDevice ("Synth", "synth");
@@ -239,19 +248,21 @@ TEST_F (TopBar, EveryPressRereadsTheOutputsAndClearsTheChoice)
     screen.choose (2);
     const auto opensAfterChoice = screen.outputs.getOpenCount();
 
-    screen.outputs.addDevice ("Drums", "drums");
+    screen.outputs.setDevices ({juce::MidiDeviceInfo ("Drums", "drums"), juce::MidiDeviceInfo ("Synth", "synth"),
+                                juce::MidiDeviceInfo ("VAXO", "vaxo")});
     screen.pressChooserAndCloseMenu();
 
-    EXPECT_EQ (screen.itemTexts(), juce::StringArray ({"Synth", "VAXO", "Drums"}));
+    EXPECT_EQ (screen.itemTexts(), juce::StringArray ({"Drums", "Synth", "VAXO"}));
     EXPECT_EQ (screen.itemIds(), juce::Array<int> ({1, 2, 3}));
-    EXPECT_EQ (screen.topBar.deviceCombo.getSelectedItemIndex(), -1);
-    EXPECT_EQ (screen.topBar.getChosenDevicePosition(), -1);
-    // The selection was cleared without a change notification: nothing was opened.
+    // The choice follows the output to its new place in the list.
+    EXPECT_EQ (screen.topBar.deviceCombo.getText(), "VAXO");
+    EXPECT_EQ (screen.topBar.getChosenDevicePosition(), 2);
+    // The refill itself opens nothing.
     EXPECT_EQ (screen.outputs.getOpenCount(), opensAfterChoice);
 
     screen.outputs.setDevices ({});
     screen.pressChooserAndCloseMenu();
-    EXPECT_EQ (screen.topBar.deviceCombo.getNumItems(), 0);
+    EXPECT_EQ (screen.itemTexts(), juce::StringArray ({"VAXO (not connected)"}));
     EXPECT_EQ (screen.topBar.getChosenDevicePosition(), -1);
 }
 
@@ -397,4 +408,145 @@ TEST_F (TopBar, PaintsTheOutlineAndTheLogoAtTheirFractions)
 
     EXPECT_FALSE (logo.isEmpty());
     EXPECT_TRUE (logoArea.contains (logo)) << logo.toString();
+}
+
+//==============================================================================
+namespace
+{
+// A top bar that reads the outputs only when told to, on settings of a library of its own, so that
+// what it remembers can be carried to the next "run" by building another one on the same folder.
+struct RememberingTopBar
+{
+    explicit RememberingTopBar (RecordingMidiOutputs& outputsToUse, const juce::File& libraryFolder)
+        : outputs (outputsToUse), settings (libraryFolder, nullptr)
+    {
+        topBar.setPollInterval (0);
+        topBar.onChosenOutputChanged = [this] { ++changes; };
+    }
+
+    juce::String shown() const { return topBar.deviceCombo.getText(); }
+
+    juce::UndoManager undoManager;
+    ControllerState state{ids::root, &undoManager};
+    const bool filled = (defaults::addDefaultParameters (state), true);
+    RecordingMidiOutputs& outputs;
+    ApplicationSettings settings;
+    VaxoTopBar topBar{&state, outputs, settings};
+    int changes = 0;
+};
+
+juce::Array<juce::MidiDeviceInfo> devices (std::initializer_list<std::pair<const char*, const char*>> list)
+{
+    juce::Array<juce::MidiDeviceInfo> result;
+    for (const auto& [name, identifier] : list)
+        result.add (juce::MidiDeviceInfo (name, identifier));
+    return result;
+}
+} // namespace
+
+TEST (TopBarMemory, TheChosenOutputIsChosenAgainAtTheNextStart)
+{
+    testing_support::TemporaryLibrary library;
+    RecordingMidiOutputs outputs;
+    outputs.setDevices (devices ({{"Synth", "synth"}, {"VAXO", "vaxo"}}));
+
+    {
+        RememberingTopBar first (outputs, library.folder);
+        EXPECT_EQ (first.topBar.getChosenDevicePosition(), -1);
+        first.topBar.deviceCombo.setSelectedId (2, juce::sendNotificationSync);
+        EXPECT_EQ (first.changes, 1);
+    } // the settings are written as the program ends
+
+    // Next start: the list has changed order, the remembered output is found by its identifier.
+    outputs.setDevices (devices ({{"VAXO", "vaxo"}, {"Drums", "drums"}, {"Synth", "synth"}}));
+    RememberingTopBar next (outputs, library.folder);
+
+    EXPECT_EQ (next.topBar.getChosenOutput().identifier, "vaxo");
+    EXPECT_EQ (next.topBar.getChosenDevicePosition(), 0);
+    EXPECT_EQ (next.shown(), "VAXO");
+    // Chosen again without being opened: the program only touches the output when told to.
+    EXPECT_EQ (outputs.getOpenCount(), 1);
+}
+
+// The list as it changes between reads, and what the chooser shows after each: the remembered
+// output comes and goes, and comes back under a new identifier.
+TEST (TopBarMemory, TheChooserFollowsTheSystemBetweenReads)
+{
+    testing_support::TemporaryLibrary library;
+    {
+        ApplicationSettings remembered (library.folder, nullptr);
+        remembered.setChosenOutput (juce::MidiDeviceInfo ("VAXO", "vaxo-1"));
+    }
+
+    RecordingMidiOutputs outputs;
+    outputs.setDevices (devices ({{"Synth", "synth"}}));
+    RememberingTopBar bar (outputs, library.folder);
+    EXPECT_EQ (bar.shown(), "VAXO (not connected)");
+
+    const struct
+    {
+        const char* what;
+        juce::Array<juce::MidiDeviceInfo> list;
+        const char* shown;
+        int position;
+        const char* rememberedIdentifier;
+        int changes; // calls of onChosenOutputChanged so far
+    } steps[] = {
+        {"nothing changed", devices ({{"Synth", "synth"}}), "VAXO (not connected)", -1, "vaxo-1", 0},
+        {"the unit is plugged in", devices ({{"Synth", "synth"}, {"VAXO", "vaxo-1"}}), "VAXO", 1, "vaxo-1", 1},
+        {"another output comes before it", devices ({{"Drums", "drums"}, {"Synth", "synth"}, {"VAXO", "vaxo-1"}}),
+         "VAXO", 2, "vaxo-1", 1},
+        {"the unit is unplugged", devices ({{"Drums", "drums"}}), "VAXO (not connected)", -1, "vaxo-1", 2},
+        {"it comes back under a new identifier", devices ({{"VAXO", "vaxo-7"}}), "VAXO", 0, "vaxo-7", 3},
+        {"no outputs at all", devices ({}), "VAXO (not connected)", -1, "vaxo-7", 4},
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        outputs.setDevices (step.list);
+        bar.topBar.pollOutputs();
+
+        EXPECT_EQ (bar.shown(), step.shown);
+        EXPECT_EQ (bar.topBar.getChosenDevicePosition(), step.position);
+        EXPECT_EQ (bar.topBar.isChosenOutputConnected(), step.position >= 0);
+        EXPECT_EQ (bar.topBar.getChosenOutput().identifier, step.rememberedIdentifier);
+        EXPECT_EQ (bar.changes, step.changes);
+    }
+
+    // The not-connected entry is shown, not offered.
+    const auto last = bar.topBar.deviceCombo.getNumItems() - 1;
+    EXPECT_FALSE (bar.topBar.deviceCombo.isItemEnabled (bar.topBar.deviceCombo.getItemId (last)));
+
+    // The new identifier is what the next start looks for.
+    EXPECT_TRUE (bar.settings.flush());
+    EXPECT_EQ (ApplicationSettings (library.folder, nullptr).getChosenOutput().identifier, "vaxo-7");
+}
+
+TEST (TopBarMemory, OfTwoOutputsWithOneNameTheIdentifierDecides)
+{
+    const struct
+    {
+        const char* remembered;
+        int position;
+    } cases[] = {
+        {"second", 1}, {"first", 0}, {"gone", 0}, // neither identifier is there: the first of that name
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.remembered);
+        testing_support::TemporaryLibrary library;
+        {
+            ApplicationSettings remembered (library.folder, nullptr);
+            remembered.setChosenOutput (juce::MidiDeviceInfo ("VAXO", c.remembered));
+        }
+
+        RecordingMidiOutputs outputs;
+        outputs.setDevices (devices ({{"VAXO", "first"}, {"VAXO", "second"}}));
+        RememberingTopBar bar (outputs, library.folder);
+
+        EXPECT_EQ (bar.topBar.getChosenDevicePosition(), c.position);
+        EXPECT_EQ (bar.topBar.deviceCombo.getSelectedId(), c.position + 1);
+    }
 }

@@ -10,7 +10,9 @@ constexpr int initialWidth = 800;
 constexpr int initialHeight = 600;
 } // namespace
 
-MainComponent::MainComponent (MidiOutputs& midiOutputs) : controllerState (ids::root, &undoManager)
+MainComponent::MainComponent (MidiOutputs& midiOutputs, const juce::File& libraryFolder)
+    : settings (libraryFolder, &writer), uploadHistory (UploadHistory::folderIn (libraryFolder)),
+      controllerState (ids::root, &undoManager)
 {
     defaults::addDefaultParameters (controllerState);
 
@@ -18,7 +20,8 @@ MainComponent::MainComponent (MidiOutputs& midiOutputs) : controllerState (ids::
     // undo would take back every parameter and leave an empty configuration.
     undoManager.clearUndoHistory();
 
-    editor = std::make_unique<Vaxo> (deviceCode, &controllerState, midiOutputs);
+    editor = std::make_unique<Vaxo> (deviceCode, &controllerState, midiOutputs,
+                                     Vaxo::Storage{settings, &uploadHistory, &writer});
     addAndMakeVisible (*editor);
 
     setName ("vaxo");
@@ -29,6 +32,17 @@ MainComponent::~MainComponent()
 {
     shutdownAudio();
     editor.reset();
+}
+
+void MainComponent::askBeforeClosing (std::function<void()> close)
+{
+    if (editor == nullptr)
+    {
+        close();
+        return;
+    }
+
+    editor->askBeforeDiscarding ("closing", std::move (close));
 }
 
 void MainComponent::prepareToPlay (int, double) {}

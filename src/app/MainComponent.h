@@ -3,6 +3,9 @@
 #include "device/ConfigurationMessages.h"
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
+#include "presets/ApplicationSettings.h"
+#include "presets/BackgroundWriter.h"
+#include "presets/UploadHistory.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -19,7 +22,10 @@ public:
     static constexpr int minimumWidth = 800;
     static constexpr int minimumHeight = 600;
 
-    explicit MainComponent (MidiOutputs& midiOutputs = MidiOutputs::system());
+    // The library folder holds the settings and the upload history beside the presets; an empty
+    // File keeps the settings in memory and no history.
+    explicit MainComponent (MidiOutputs& midiOutputs = MidiOutputs::system(),
+                            const juce::File& libraryFolder = ApplicationSettings::getLibraryFolder ("vaxo"));
     ~MainComponent() override;
 
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
@@ -32,8 +38,19 @@ public:
     ControllerState& getControllerState() noexcept { return controllerState; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
     Vaxo* getEditor() const noexcept { return editor.get(); }
+    ApplicationSettings& getSettings() noexcept { return settings; }
+    const UploadHistory& getUploadHistory() const noexcept { return uploadHistory; }
+    BackgroundWriter& getWriter() noexcept { return writer; }
+
+    // Runs `close` at once when closing loses nothing; with unsaved changes, only after the user
+    // saved or discarded them.
+    void askBeforeClosing (std::function<void()> close);
 
 private:
+    // Declared first and so destroyed last: the settings write through it to the end.
+    BackgroundWriter writer;
+    ApplicationSettings settings;
+    UploadHistory uploadHistory;
     juce::UndoManager undoManager;
     ControllerState controllerState;
     std::unique_ptr<Vaxo> editor;

@@ -1,6 +1,7 @@
 #include "VaxoApplication.h"
 
 #include "MainComponent.h"
+#include "MidiSystemComplaints.h"
 #include "ui/DefaultLookAndFeel.h"
 
 namespace
@@ -23,6 +24,9 @@ bool vaxoApplication::moreThanOneInstanceAllowed() { return true; }
 
 void vaxoApplication::initialise (const juce::String&)
 {
+    // The output chooser reads the system's list once a second.
+    midiSystemComplaints::printEachOnlyOnce();
+
     defaultLookAndFeel = std::make_unique<DefaultLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());
 
@@ -38,7 +42,19 @@ void vaxoApplication::shutdown()
 
 void vaxoApplication::anotherInstanceStarted (const juce::String&) {}
 
-void vaxoApplication::systemRequestedQuit() { quit(); }
+void vaxoApplication::systemRequestedQuit()
+{
+    // Unsaved changes are not lost without a question; the answer comes asynchronously.
+    auto* content = mainWindow != nullptr ? dynamic_cast<MainComponent*> (mainWindow->getContentComponent()) : nullptr;
+
+    if (content == nullptr)
+    {
+        quit();
+        return;
+    }
+
+    content->askBeforeClosing ([] { juce::JUCEApplication::quit(); });
+}
 
 vaxoApplication::MainWindow::MainWindow (const juce::String& name)
     : DocumentWindow (

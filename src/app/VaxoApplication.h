@@ -22,7 +22,7 @@ public:
     public:
         explicit MainWindow (const juce::String& name);
 
-        // Quits at once: nothing is saved and nobody is asked.
+        // Asks the application to quit, which asks the user first when changes are unsaved.
         void closeButtonPressed() override;
 
     private:

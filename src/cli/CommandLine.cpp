@@ -3,14 +3,17 @@
 #include "MidiSystemNoise.h"
 #include "PresetReport.h"
 #include "TerminalText.h"
+#include "device/ConfigurationDecoder.h"
 #include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "presets/ApplicationSettings.h"
 #include "presets/AtomicFile.h"
 #include "presets/PresetException.h"
 #include "presets/PresetFile.h"
+#include "presets/UploadHistory.h"
 
 #include <algorithm>
 #include <map>
@@ -30,6 +33,7 @@ namespace
     const juce::String standardOutput{"-"};
     const juce::String endOfOptions{"--"};
     const juce::String presetExtension{".preset"};
+    const juce::String syxExtension{".syx"};
 
     const char* const usage = "usage: vaxo-cli COMMAND [ARGUMENTS]\n"
                               "\n"
@@ -39,11 +43,13 @@ namespace
                               "  check PRESET...            check preset files as the editor loads them\n"
                               "  outputs                    list the MIDI outputs (position, name, identifier)\n"
                               "  send PRESET --to OUTPUT    upload PRESET to OUTPUT (its name or position)\n"
+                              "  import SYX [-o FILE]       write the preset a .syx file holds\n"
                               "  --help                     show this text\n"
                               "  --version                  show the version\n"
                               "\n"
-                              "Without -o, or with -o -, the SysEx goes to standard output. -- ends the options,\n"
-                              "so that the names after it may start with a dash.\n";
+                              "Without -o, or with -o -, the SysEx or the preset goes to standard output. -- ends\n"
+                              "the options, so that the names after it may start with a dash. Every upload is kept\n"
+                              "in the editor's upload history.\n";
 
     int usageFailure (std::ostream& err, const juce::String& problem)
     {
@@ -207,6 +213,43 @@ namespace
         return std::nullopt;
     }
 
+    // A preset goes only where it destroys nothing the user keeps: never into a .syx file and never
+    // over the file being read.
+    std::optional<juce::String> refusalToWritePreset (const juce::String& destination, const juce::File& target,
+                                                      const juce::File& source)
+    {
+        const auto isSyx = [] (const juce::File& f) { return f.getFileName().endsWithIgnoreCase (syxExtension); };
+
+        if (destination.endsWithChar ('/') || destination.endsWithChar (juce::File::getSeparatorChar()))
+            return juce::String ("it names a folder");
+
+        if (isSyx (target) || isSyx (atomicFile::resolveLinks (target)))
+            return juce::String ("it is a .syx file, and a preset does not belong in one");
+
+        if (atomicFile::isSameFile (source, target))
+            return juce::String ("it is the .syx file being read");
+
+        return std::nullopt;
+    }
+
+    // Writes to standard output, or to the file through the atomic writer; says on `err` what failed.
+    int writeOut (const juce::MemoryBlock& bytes, const std::optional<juce::File>& target,
+                  const juce::String& destination, std::ostream& out, std::ostream& err)
+    {
+        if (!target.has_value())
+        {
+            out.write (static_cast<const char*> (bytes.getData()), (std::streamsize) bytes.getSize());
+            return finishOutput (out, success);
+        }
+
+        if (const auto written = atomicFile::write (*target, bytes.getData(), bytes.getSize()); written.failed())
+        {
+            err << "vaxo-cli: could not write " << escaped (destination) << ": " << written.getErrorMessage() << "\n";
+            return failure;
+        }
+        return success;
+    }
+
     //==============================================================================
     int syx (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err)
     {
@@ -239,20 +282,48 @@ namespace
         if (configuration == nullptr)
             return failure;
 
-        const auto bytes = wireBytes (configuration->state);
+        return writeOut (wireBytes (configuration->state), target, destination, out, err);
+    }
 
-        if (!target.has_value())
+    int importSyx (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err)
+    {
+        Parsed parsed;
+        if (const auto problem = parse (arguments, {{"-o", "a FILE"}}, parsed))
+            return usageFailure (err, *problem);
+
+        if (parsed.operands.size() != 1)
+            return usageFailure (err, "import takes one SYX file");
+
+        const auto& argument = parsed.operands[0];
+        const auto source = fileArgument (argument);
+        std::optional<juce::File> target;
+
+        const auto destination = parsed.has ("-o") ? parsed.values["-o"] : standardOutput;
+        if (destination != standardOutput)
         {
-            out.write (static_cast<const char*> (bytes.getData()), (std::streamsize) bytes.getSize());
-            return finishOutput (out, success);
+            target = fileArgument (destination);
+
+            if (const auto refusal = refusalToWritePreset (destination, *target, source))
+            {
+                err << "vaxo-cli: will not write " << escaped (destination) << ": " << *refusal << "\n";
+                return failure;
+            }
         }
 
-        if (const auto written = atomicFile::write (*target, bytes.getData(), bytes.getSize()); written.failed())
+        // Read and checked exactly as the editor imports it: only what an upload sends is taken.
+        juce::MemoryBlock bytes;
+        juce::ValueTree configuration;
+        auto result = UploadHistory::read (source, bytes);
+        if (result.wasOk())
+            result = decodeConfigurationMessages (bytes.getData(), bytes.getSize(), sysex::deviceCode, configuration);
+
+        if (result.failed())
         {
-            err << "vaxo-cli: could not write " << escaped (destination) << ": " << written.getErrorMessage() << "\n";
+            err << "vaxo-cli: " << escaped (argument) << ": " << escaped (result.getErrorMessage()) << "\n";
             return failure;
         }
-        return success;
+
+        return writeOut (presetFile::toDocument (configuration), target, destination, out, err);
     }
 
     int check (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err)
@@ -335,6 +406,17 @@ namespace
         return -1;
     }
 
+    // Kept as the editor keeps its uploads, in the history beside the preset library. The upload
+    // has happened whatever becomes of this: a history that cannot be written is a warning.
+    void keepInHistory (const juce::MemoryBlock& sent, const juce::String& presetName, std::ostream& err)
+    {
+        const UploadHistory history (UploadHistory::folderIn (ApplicationSettings::getLibraryFolder ("vaxo")));
+
+        if (const auto kept = history.keep (sent, juce::Time::getCurrentTime(), presetName); kept.failed())
+            err << "vaxo-cli: warning: the upload is not kept in the history: " << escaped (kept.getErrorMessage())
+                << "\n";
+    }
+
     int send (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)
     {
         Parsed parsed;
@@ -357,14 +439,14 @@ namespace
             return failure;
         }
 
-        // Counted before the upload, from the same model, so the figure is what went out.
-        const auto size = wireBytes (configuration->state).getSize();
         const auto name = named (devices[position].name);
+        juce::MemoryBlock sent;
 
-        switch (uploadConfiguration (outputs, position, sysex::deviceCode, configuration->state))
+        switch (uploadConfiguration (outputs, position, sysex::deviceCode, configuration->state, &sent))
         {
         case UploadResult::sent:
-            out << "sent " << size << " bytes to " << escaped (devices[position].name) << "\n";
+            out << "sent " << sent.getSize() << " bytes to " << escaped (devices[position].name) << "\n";
+            keepInHistory (sent, fileArgument (parsed.operands[0]).getFileNameWithoutExtension(), err);
             return finishOutput (out, success);
         case UploadResult::noDevice:
             err << "vaxo-cli: the MIDI output " << name << " has gone away\n";
@@ -400,6 +482,8 @@ int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& er
                              [&] (const juce::ArgumentList& a) { status = listOutputs (a, out, err, outputs); }});
     application.addCommand ({"send", "send PRESET --to OUTPUT", "", "",
                              [&] (const juce::ArgumentList& a) { status = send (a, out, err, outputs); }});
+    application.addCommand ({"import", "import SYX [-o FILE]", "", "",
+                             [&] (const juce::ArgumentList& a) { status = importSyx (a, out, err); }});
     application.addCommand (
         {"--help|-h|help", "--help", "", "", [&] (const juce::ArgumentList&) { showText (usage); }});
     application.addCommand (

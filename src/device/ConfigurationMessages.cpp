@@ -3,6 +3,7 @@
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "model/ParameterTable.h"
 
 #include <cmath>
 #include <limits>
@@ -72,16 +73,19 @@ int toInteger (const juce::var& value)
 class Encoder
 {
 public:
-    Encoder (ControllerState& s, std::vector<EncodingAdjustment>* a) : state (s), adjustments (a) {}
+    Encoder (const juce::ValueTree& configuration, std::vector<EncodingAdjustment>* a)
+        : table (configuration), adjustments (a)
+    {
+    }
 
-    // A missing parameter reads as undefined (or as void when its whole list is missing); leaving
-    // its field out would shift every later field on the unit, so its factory value stands in.
+    // A missing or undefined parameter would leave its field out and shift every later field on
+    // the unit, so its factory value stands in.
     juce::var read (const juce::Identifier& parameter, int bank)
     {
-        auto value = state.getParameter (parameter, bank);
-        if (value.isUndefined() || value.isVoid())
+        const auto* value = table.find (parameter, bank);
+        if (value == nullptr || value->isUndefined() || value->isVoid())
             return defaults::valueFor (parameter, bank);
-        return value;
+        return *value;
     }
 
     int readInteger (const juce::Identifier& parameter, int bank) { return toInteger (read (parameter, bank)); }
@@ -99,7 +103,7 @@ public:
     {
         const auto value = read (parameter, ids::globalBank);
         const auto scaled = (double) value * scale + offset;
-        if (! (scaled >= lowestDataByte && scaled < highestDataByte + 1))
+        if (!(scaled >= lowestDataByte && scaled < highestDataByte + 1))
             note (EncodingAdjustment::Kind::clamped, parameter, ids::globalBank, value);
         out.push_back (toDataByte (scaled));
     }
@@ -116,7 +120,7 @@ public:
         {
             const auto c = *it;
             const bool printable = c >= 0x20 && c <= 0x7e;
-            if (! printable && ! replacedAny)
+            if (!printable && !replacedAny)
             {
                 note (EncodingAdjustment::Kind::charactersReplaced, parameter, bank, text);
                 replacedAny = true;
@@ -132,10 +136,11 @@ private:
     void note (EncodingAdjustment::Kind kind, const juce::Identifier& parameter, int bank, const juce::var& value)
     {
         if (adjustments != nullptr)
-            adjustments->push_back ({ kind, parameter, bank, value });
+            adjustments->push_back ({kind, parameter, bank, value});
     }
 
-    ControllerState& state;
+    // The whole configuration is read in one pass; the encoder then looks each field up.
+    const ParameterTable table;
     std::vector<EncodingAdjustment>* adjustments;
 };
 } // namespace
@@ -150,10 +155,16 @@ juce::uint8 ledBrightnessByte (double percent) { return toDataByte (percent * le
 std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state,
                                                         std::vector<EncodingAdjustment>* adjustments)
 {
+    return buildConfigurationMessages (deviceCode, state.tree, adjustments);
+}
+
+std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, const juce::ValueTree& configuration,
+                                                        std::vector<EncodingAdjustment>* adjustments)
+{
     // The device code is ours and built in; a code with a byte above 127 could not be sent at all.
     jassert ((deviceCode & ~0x7f7f7f) == 0);
 
-    Encoder encoder (state, adjustments);
+    Encoder encoder (configuration, adjustments);
     std::array<SysExPayload, 3> messages;
 
     auto& controls = messages[0];
@@ -189,4 +200,19 @@ std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, Controll
     jassert (controls.size() == sysex::controlsSize && texts.size() == sysex::textsSize &&
              display.size() == sysex::displaySize);
     return messages;
+}
+
+juce::MemoryBlock frameConfigurationMessages (const std::array<SysExPayload, 3>& payloads)
+{
+    juce::MemoryBlock bytes;
+
+    for (const auto& payload : payloads)
+    {
+        constexpr juce::uint8 start = 0xf0, end = 0xf7;
+        bytes.append (&start, 1);
+        bytes.append (payload.data(), payload.size());
+        bytes.append (&end, 1);
+    }
+
+    return bytes;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
 #include <vector>
@@ -31,6 +31,14 @@ struct EncodingAdjustment
 
 std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, ControllerState& state,
                                                         std::vector<EncodingAdjustment>* adjustments = nullptr);
+
+// The same from a settings tree, which is only read: nothing is created in it, no lock is taken.
+std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, const juce::ValueTree& configuration,
+                                                        std::vector<EncodingAdjustment>* adjustments = nullptr);
+
+// The three messages as they go over the wire and into a .syx file: each framed 0xF0 ... 0xF7,
+// one after the other.
+juce::MemoryBlock frameConfigurationMessages (const std::array<SysExPayload, 3>& payloads);
 
 // The display-message bytes of the two brightness values, as the encoder computes them.
 juce::uint8 screenBrightnessByte (double percent);

@@ -1,7 +1,10 @@
 #include "Vaxo.h"
 
+#include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
 #include "model/Identifiers.h"
+
+#include <cmath>
 
 namespace
 {
@@ -40,6 +43,23 @@ constexpr float controlLabelPointHeight = 15.0f;
 constexpr float sectionLabelPointHeight = 13.0f;
 
 const juce::String uploadText{"UPLOAD"};
+const juce::String historyFailureTitle{"Error while Keeping the upload history"};
+const juce::String factoryConfigurationName{"Factory"};
+const juce::String editedSuffix{" (edited)"};
+
+// "14:03" today, "16 Dec 14:03" on another day of the year, with the year before that.
+juce::String describeTime (juce::Time time)
+{
+    const auto now = juce::Time::getCurrentTime();
+
+    if (time.getYear() != now.getYear())
+        return time.formatted ("%d %b %Y %H:%M");
+
+    if (time.getMonth() != now.getMonth() || time.getDayOfMonth() != now.getDayOfMonth())
+        return time.formatted ("%d %b %H:%M");
+
+    return time.formatted ("%H:%M");
+}
 const juce::String ccSuffix{" CC"};
 const juce::String noteSuffix{" NOTE"};
 
@@ -94,6 +114,29 @@ juce::Slider makeRangeSlider() { return juce::Slider (juce::Slider::TwoValueVert
 
 // A parameter that has no value to show: undefined, or void when even its bank's list was missing.
 bool isMissing (const juce::var& value) { return value.isUndefined() || value.isVoid(); }
+
+// What a control shows of a stored number: the number, within the control's range. A value that is
+// no number at all (NaN) shows where 0 would, as the upload reads it. The stored value stays as it is.
+double shownNumber (const juce::var& stored, double minimum, double maximum)
+{
+    const auto number = (double) stored;
+    return juce::jlimit (minimum, maximum, std::isnan (number) ? 0.0 : number);
+}
+
+double shownNumber (const juce::var& stored, const juce::Slider& slider)
+{
+    return shownNumber (stored, slider.getMinimum(), slider.getMaximum());
+}
+
+// The unit shows five characters of a name, and a multi-line, word-wrapped field lays out all
+// it holds on every change: a long word without spaces there takes many seconds. A field shows this much
+// of a stored text at most; the stored text stays whole.
+constexpr size_t maxShownTextLength = 256;
+
+juce::String shownText (const juce::var& stored)
+{
+    return juce::String (stored.toString().getCharPointer(), maxShownTextLength);
+}
 
 void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedEdges, const juce::String& name,
                         const juce::String& text)
@@ -173,9 +216,9 @@ template <size_t N> void layOutStrip (std::array<juce::TextButton, N>& buttons, 
 }
 } // namespace
 
-Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiOutputsToUse)
-    : deviceCode (deviceCodeToUse), state (stateToUse), midiOutputs (midiOutputsToUse),
-      topBar (stateToUse, midiOutputsToUse),
+Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiOutputsToUse, Storage storageToUse)
+    : deviceCode (deviceCodeToUse), state (stateToUse), midiOutputs (midiOutputsToUse), storage (storageToUse),
+      topBar (stateToUse, midiOutputsToUse, storageToUse.settings, storageToUse.history),
       midiChannelSlider (juce::Slider::IncDecButtons, juce::Slider::TextBoxBelow),
       ccSliders{makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(),
                 makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider()},
@@ -184,7 +227,8 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     addAndMakeVisible (faceplate);
     addAndMakeVisible (topBar);
 
-    for (auto [button, text] : {std::pair{&uploadButton, uploadText}, std::pair{&resetButton, juce::String ("RESET")}})
+    for (auto [button, text] : {std::pair<juce::TextButton*, juce::String>{&uploadButton, uploadText},
+                                std::pair<juce::TextButton*, juce::String>{&resetButton, "RESET"}})
     {
         button->setButtonText (text);
         button->setColour (juce::TextButton::buttonColourId, background);
@@ -341,10 +385,15 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     // Every press anywhere inside the editor, the top bar included, reaches mouseDown after the
     // pressed child has handled it, so that each gesture starts its own undo step.
     addMouseListener (this, true);
+
+    topBar.onChosenOutputChanged = [this] { triggerAsyncUpdate(); };
+    triggerAsyncUpdate();
 }
 
 Vaxo::~Vaxo()
 {
+    cancelPendingUpdate();
+    topBar.onChosenOutputChanged = nullptr;
     stopTimer();
     removeMouseListener (this);
     state->tree.removeListener (this);
@@ -457,10 +506,13 @@ void Vaxo::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
 {
     refreshControls (*state, ids::globalBank);
     refreshControls (*state, selectedBank);
+    triggerAsyncUpdate();
 }
 
 void Vaxo::valueTreeRedirected (juce::ValueTree& tree)
 {
+    triggerAsyncUpdate();
+
     if (tree.getType().toString() != ids::root.toString())
         return;
 
@@ -479,7 +531,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
     if (bankIndex == ids::globalBank)
     {
         if (const auto channel = source.getParameter (ids::channel_select, ids::globalBank); !isMissing (channel))
-            midiChannelSlider.setValue ((double) channel, juce::dontSendNotification);
+            midiChannelSlider.setValue (shownNumber (channel, midiChannelSlider), juce::dontSendNotification);
 
         if (!isMissing (resolution))
         {
@@ -494,10 +546,10 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
         }
 
         if (const auto screen = source.getParameter (ids::screen_brightness, ids::globalBank); !isMissing (screen))
-            screenBrightnessSlider.setValue ((double) screen, juce::dontSendNotification);
+            screenBrightnessSlider.setValue (shownNumber (screen, screenBrightnessSlider), juce::dontSendNotification);
 
         if (const auto led = source.getParameter (ids::led_brightness, ids::globalBank); !isMissing (led))
-            ledBrightnessSlider.setValue ((double) led, juce::dontSendNotification);
+            ledBrightnessSlider.setValue (shownNumber (led, ledBrightnessSlider), juce::dontSendNotification);
 
         return;
     }
@@ -506,7 +558,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
 
     for (size_t n = 0; n < ids::buttonCc.size(); ++n)
         if (const auto number = source.getParameter (ids::buttonCc[n], bankIndex); !isMissing (number))
-            ccSliders[n + 4].setValue ((double) number, juce::dontSendNotification);
+            ccSliders[n + 4].setValue (shownNumber (number, ccSliders[n + 4]), juce::dontSendNotification);
 
     for (size_t k = 0; k < rangeSliders.size(); ++k)
         refreshRangeSlider (rangeSliders[k], is14Bit, ids::maxMsb[k], ids::minMsb[k], ids::maxLsb[k], ids::minLsb[k],
@@ -514,7 +566,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
 
     for (size_t i = 0; i < ids::textIds.size(); ++i)
         if (const auto text = source.getParameter (ids::textIds[i], bankIndex); !isMissing (text))
-            textEditors[i].setText (text.toString(), false);
+            textEditors[i].setText (shownText (text), false);
 }
 
 void Vaxo::applyResolution (bool is14Bit, int bankIndex)
@@ -539,7 +591,7 @@ void Vaxo::applyResolution (bool is14Bit, int bankIndex)
             if (isMissing (controller))
                 continue;
 
-            setCcPairSuffix (slider, (int) controller);
+            setCcPairSuffix (slider, (int) shownNumber (controller, 0, range7BitMax));
         }
         else
         {
@@ -549,7 +601,7 @@ void Vaxo::applyResolution (bool is14Bit, int bankIndex)
                 continue;
         }
 
-        slider.setValue ((double) controller, juce::dontSendNotification);
+        slider.setValue (shownNumber (controller, slider), juce::dontSendNotification);
     }
 }
 
@@ -562,10 +614,9 @@ void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::I
     if (is14Bit)
     {
         // An undefined part counts as 0, so a half-written range still shows.
-        const auto maxHigh = (int) state->getParameter (maxMsb, bankIndex);
-        const auto minHigh = (int) state->getParameter (minMsb, bankIndex);
-        const auto maxLow = (int) state->getParameter (maxLsb, bankIndex);
-        const auto minLow = (int) state->getParameter (minLsb, bankIndex);
+        const auto part = [this, bankIndex] (const juce::Identifier& parameter)
+        { return (int) shownNumber (state->getParameter (parameter, bankIndex), 0, range7BitMax); };
+        const auto maxHigh = part (maxMsb), minHigh = part (minMsb), maxLow = part (maxLsb), minLow = part (minLsb);
         max = maxHigh * valuesPerMsb + maxLow;
         min = minHigh * valuesPerMsb + minLow;
     }
@@ -579,7 +630,7 @@ void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::I
         return;
 
     // A stored minimum above the maximum is shown the right way round and left as stored.
-    const auto a = (double) min, b = (double) max;
+    const auto a = shownNumber (min, slider), b = shownNumber (max, slider);
     slider.setMinAndMaxValues (juce::jmin (a, b), juce::jmax (a, b), juce::dontSendNotification);
 }
 
@@ -671,8 +722,14 @@ void Vaxo::buttonClicked (juce::Button* button)
     else if (button == &resetButton)
     {
         // Replacing the whole tree bypasses the undo manager on purpose: a reset is not an edit
-        // that can be taken back. The listeners move to the new tree and refresh from it.
-        state->tree = defaultState.createCopy();
+        // that can be taken back, so it is asked for first. The listeners move to the new tree
+        // and refresh from it.
+        topBar.getPresetBar().askBeforeReset (
+            [editor = juce::Component::SafePointer<Vaxo> (this)]
+            {
+                if (editor != nullptr)
+                    editor->state->tree = editor->defaultState.createCopy();
+            });
     }
     else if (button == &uploadButton)
     {
@@ -691,21 +748,52 @@ void Vaxo::textEditorFocusLost (juce::TextEditor& editor)
     const auto bank = selectedBank;
 
     for (size_t i = 0; i < textEditors.size(); ++i)
-        if (&editor == &textEditors[i])
+    {
+        if (&editor != &textEditors[i])
+            continue;
+
+        // A text cut for showing is kept whole unless the user changed what the field shows.
+        const auto stored = state->getParameter (ids::textIds[i], bank);
+        const auto shown = shownText (stored);
+
+        if (editor.getText() != shown || shown == stored.toString())
             state->setParameter (ids::textIds[i], withoutCharactersXmlForbids (editor.getText()), bank);
+    }
 }
 
 //==============================================================================
+void Vaxo::askBeforeDiscarding (const juce::String& what, std::function<void()> proceed)
+{
+    topBar.getPresetBar().askBeforeDiscarding (what, std::move (proceed));
+}
+
 void Vaxo::uploadConfiguration()
 {
-    const auto result = ::uploadConfiguration (midiOutputs, topBar.getChosenDevicePosition(), deviceCode, *state);
+    // The list of this moment decides whether the chosen output is there.
+    topBar.pollOutputs();
+
+    const auto& chosen = topBar.getChosenOutput();
+    auto result = UploadResult::noDevice;
+    juce::MemoryBlock sent;
+
+    // A chosen output that is not connected is no device to send to.
+    if (topBar.isChosenOutputConnected())
+        result = uploadConfigurationTo (midiOutputs, chosen.identifier, deviceCode, *state, &sent);
 
     // An upload that went nowhere must not look like one that worked.
     switch (result)
     {
     case UploadResult::sent:
+    {
         uploadButton.setButtonText ("SENT");
+
+        const ApplicationSettings::Delivery delivery{sent, juce::Time::getCurrentTime()};
+        storage.settings.setLastDelivery (chosen.name, delivery);
+        deliveryOutputName = chosen.name;
+        lastDelivery = delivery;
+        keepInHistory (sent, delivery.time);
         break;
+    }
     case UploadResult::noDevice:
         uploadButton.setButtonText ("NO DEVICE");
         break;
@@ -714,7 +802,87 @@ void Vaxo::uploadConfiguration()
         break;
     }
 
+    updateUnitMark();
     startTimer (uploadFeedbackMilliseconds);
+}
+
+void Vaxo::keepInHistory (const juce::MemoryBlock& bytes, juce::Time time)
+{
+    if (storage.history == nullptr || storage.writer == nullptr)
+        return;
+
+    auto& presetBar = topBar.getPresetBar();
+    auto name =
+        presetBar.getConfigurationName().isNotEmpty() ? presetBar.getConfigurationName() : factoryConfigurationName;
+    if (presetBar.isMarkedUnsaved())
+        name += editedSuffix;
+
+    // Written on the writer's thread; the upload has already happened and never waits for it.
+    storage.history->keepInBackground (
+        *storage.writer, bytes, time, name,
+        [editor = juce::Component::SafePointer<Vaxo> (this)] (const juce::Result& failure)
+        {
+            juce::MessageManager::callAsync (
+                [editor, failure]
+                {
+                    if (editor != nullptr)
+                        editor->reportHistoryFailure (failure);
+                });
+        });
+}
+
+void Vaxo::reportHistoryFailure (const juce::Result& failure)
+{
+    // Said once: a folder that cannot be written now will not be writable at the next upload
+    // either, and the uploads themselves go on working.
+    if (historyFailureShown)
+        return;
+
+    historyFailureShown = true;
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, historyFailureTitle,
+                                            "Uploads are not kept in the history: " + failure.getErrorMessage());
+}
+
+void Vaxo::handleAsyncUpdate() { updateUnitMark(); }
+
+void Vaxo::updateUnitMark()
+{
+    cancelPendingUpdate();
+
+    const auto& chosen = topBar.getChosenOutput();
+
+    if (chosen.name.isEmpty())
+    {
+        uploadButton.setMarked (false);
+        uploadButton.setTooltip ("Choose the MIDI output of the unit to upload to");
+        return;
+    }
+
+    if (chosen.name != deliveryOutputName)
+    {
+        deliveryOutputName = chosen.name;
+        lastDelivery = storage.settings.getLastDelivery (chosen.name);
+    }
+
+    // Bytes, not values: two configurations that send the same bytes are the same to the unit.
+    const auto hasIt =
+        lastDelivery.has_value() &&
+        lastDelivery->bytes == frameConfigurationMessages (buildConfigurationMessages (deviceCode, state->tree));
+
+    juce::String tip;
+    if (!lastDelivery.has_value())
+        tip = chosen.name + " has not received a configuration from this editor";
+    else if (hasIt)
+        tip = chosen.name + " has this configuration, uploaded " + describeTime (lastDelivery->time);
+    else
+        tip = chosen.name + " does not have this configuration; it has what was uploaded " +
+              describeTime (lastDelivery->time);
+
+    if (!topBar.isChosenOutputConnected())
+        tip += " (not connected)";
+
+    uploadButton.setMarked (!hasIt);
+    uploadButton.setTooltip (tip);
 }
 
 void Vaxo::timerCallback()

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "Faceplate.h"
+#include "UploadButton.h"
 #include "VaxoTopBar.h"
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
+#include "presets/ApplicationSettings.h"
+#include "presets/BackgroundWriter.h"
+#include "presets/UploadHistory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,16 +19,38 @@
 // The controls keep no configuration of their own. An edit writes into the model; the model
 // tells the editor, which copies the global section and the selected bank back into the
 // controls without notification, so only user actions ever write the model.
+//
+// UPLOAD carries a mark while the chosen output has not received the configuration as it is now:
+// the bytes it would send are compared with the bytes last handed to that output, which the
+// settings keep across runs. Its tooltip says whether the unit has this configuration and since
+// when. Every upload is also kept in the upload history, without making the upload wait.
 class Vaxo final : public juce::Component,
                    public juce::ValueTree::Listener,
                    public juce::Slider::Listener,
                    public juce::Button::Listener,
                    public juce::TextEditor::Listener,
-                   private juce::Timer
+                   private juce::Timer,
+                   private juce::AsyncUpdater
 {
 public:
-    Vaxo (int deviceCode, ControllerState* state, MidiOutputs& midiOutputs);
+    // Everything the editor keeps beyond the configuration: the settings, and where uploads are
+    // kept (none without a history or a writer). All must outlive the editor.
+    struct Storage
+    {
+        ApplicationSettings& settings;
+        const UploadHistory* history = nullptr;
+        BackgroundWriter* writer = nullptr;
+    };
+
+    Vaxo (int deviceCode, ControllerState* state, MidiOutputs& midiOutputs, Storage storage);
     ~Vaxo() override;
+
+    // Runs `proceed` at once when no unsaved change would be lost, else after asking whether to
+    // save, discard or cancel (see PresetBar::askBeforeDiscarding).
+    void askBeforeDiscarding (const juce::String& what, std::function<void()> proceed);
+
+    // Brings UPLOAD's mark and tooltip up to date now rather than after this pass of the loop.
+    void updateUnitMark();
 
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics&) override;
@@ -32,8 +58,8 @@ public:
     void resized() override;
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { triggerAsyncUpdate(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { triggerAsyncUpdate(); }
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
     void valueTreeParentChanged (juce::ValueTree&) override {}
     void valueTreeRedirected (juce::ValueTree& tree) override;
@@ -49,6 +75,7 @@ public:
 
 private:
     MidiOutputs& midiOutputs;
+    Storage storage;
 
     // The configuration as it was when the editor was built; RESET returns to it.
     juce::ValueTree defaultState;
@@ -75,7 +102,8 @@ public:
     std::array<juce::Label, 8> controlLabels;
     std::array<juce::Label, 4> minLabels, maxLabels;
 
-    juce::TextButton uploadButton, resetButton;
+    UploadButton uploadButton;
+    juce::TextButton resetButton;
 
     // 0..3: names of faders 1..4; 4..7: names of buttons B1..B4 (stored as button2_text..button5_text).
     std::array<juce::TextEditor, 8> textEditors;
@@ -103,6 +131,16 @@ private:
 
     bool readResolution();
     void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void keepInHistory (const juce::MemoryBlock& bytes, juce::Time time);
+    void reportHistoryFailure (const juce::Result& failure);
+
+    juce::TooltipWindow tooltipWindow{this};
+
+    // What the chosen output received last, read from the settings when the choice changes.
+    juce::String deliveryOutputName;
+    std::optional<ApplicationSettings::Delivery> lastDelivery;
+    bool historyFailureShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vaxo)
 };

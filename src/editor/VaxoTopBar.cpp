@@ -28,14 +28,38 @@ constexpr float aboutX = 0.65f, aboutY = 0.2f, aboutWidth = 0.05f, aboutHeight =
 
 // An item id of 0 means "no item" to a combo box, so ids count list positions from one.
 constexpr int firstItemId = 1;
+// The item that names a chosen output missing from the list; far above any list position.
+constexpr int notConnectedItemId = 1 << 24;
+const juce::String notConnectedSuffix{" (not connected)"};
+
+// Where the chosen output is in the list: the output with its identifier, or else the first one
+// with its name (systems give a device a new identifier when it is plugged in again). -1 when
+// neither is there.
+int findOutput (const juce::Array<juce::MidiDeviceInfo>& outputs, const juce::MidiDeviceInfo& chosen)
+{
+    if (chosen.name.isEmpty() && chosen.identifier.isEmpty())
+        return -1;
+
+    for (int position = 0; position < outputs.size(); ++position)
+        if (chosen.identifier.isNotEmpty() && outputs.getReference (position).identifier == chosen.identifier)
+            return position;
+
+    for (int position = 0; position < outputs.size(); ++position)
+        if (chosen.name.isNotEmpty() && outputs.getReference (position).name == chosen.name)
+            return position;
+
+    return -1;
+}
 } // namespace
 
-VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse) : midiOutputs (midiOutputsToUse)
+VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, ApplicationSettings& settingsToUse,
+                        const UploadHistory* history)
+    : midiOutputs (midiOutputsToUse), settings (settingsToUse), chosenOutput (settingsToUse.getChosenOutput())
 {
     logo = juce::Drawable::createFromImageData (BinaryData::VAXOLogo_svg, BinaryData::VAXOLogo_svgSize);
 
     presetManager = std::make_unique<PresetManagerUI> (productName);
-    presetBar = std::make_unique<PresetBar> (state, presetManager.get());
+    presetBar = std::make_unique<PresetBar> (state, presetManager.get(), history);
     addAndMakeVisible (*presetBar);
 
     addAndMakeVisible (deviceCombo);
@@ -53,20 +77,75 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse) :
 
     // Presses on the chooser and on its inner label reach the chooser first, then this listener.
     addMouseListener (this, true);
+
+    // The remembered output is chosen again at once when it is there.
+    showOutputs (midiOutputs.getAvailableDevices());
+    startTimer (pollIntervalMilliseconds);
 }
 
 VaxoTopBar::~VaxoTopBar()
 {
+    stopTimer();
     removeMouseListener (this);
     aboutButton.removeListener (this);
     deviceCombo.removeListener (this);
 }
 
-int VaxoTopBar::getChosenDevicePosition() const
+void VaxoTopBar::timerCallback() { pollOutputs(); }
+
+void VaxoTopBar::setPollInterval (int milliseconds)
 {
-    // Item ids are list positions plus one, so an output skipped for its empty name cannot shift
-    // the choice onto its neighbour.
-    return deviceCombo.getSelectedId() - firstItemId;
+    if (milliseconds > 0)
+        startTimer (milliseconds);
+    else
+        stopTimer();
+}
+
+void VaxoTopBar::pollOutputs()
+{
+    const auto outputs = midiOutputs.getAvailableDevices();
+
+    // Refilling the chooser under an open menu would give the menu's item ids new meanings; the
+    // next poll catches up once the menu has closed.
+    if (outputs == listedOutputs || deviceCombo.isPopupActive())
+        return;
+
+    showOutputs (outputs);
+}
+
+void VaxoTopBar::showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs)
+{
+    const auto before = std::make_pair (chosenOutput, chosenPosition >= 0);
+
+    listedOutputs = outputs;
+    deviceCombo.clear (juce::dontSendNotification);
+
+    for (int position = 0; position < outputs.size(); ++position)
+        deviceCombo.addItem (outputs.getReference (position).name, position + firstItemId); // empty names are skipped
+
+    chosenPosition = findOutput (outputs, chosenOutput);
+
+    if (chosenPosition >= 0)
+    {
+        // Found by its name under a new identifier: that identifier is the one to remember now.
+        if (outputs.getReference (chosenPosition) != chosenOutput)
+        {
+            chosenOutput = outputs.getReference (chosenPosition);
+            settings.setChosenOutput (chosenOutput);
+        }
+
+        deviceCombo.setSelectedId (chosenPosition + firstItemId, juce::dontSendNotification);
+    }
+    else if (chosenOutput.name.isNotEmpty())
+    {
+        // Shown, but not offered: choosing an output that is not there would do nothing.
+        deviceCombo.addItem (chosenOutput.name + notConnectedSuffix, notConnectedItemId);
+        deviceCombo.setItemEnabled (notConnectedItemId, false);
+        deviceCombo.setSelectedId (notConnectedItemId, juce::dontSendNotification);
+    }
+
+    if (before != std::make_pair (chosenOutput, chosenPosition >= 0) && onChosenOutputChanged != nullptr)
+        onChosenOutputChanged();
 }
 
 void VaxoTopBar::mouseDown (const juce::MouseEvent& e)
@@ -76,11 +155,7 @@ void VaxoTopBar::mouseDown (const juce::MouseEvent& e)
         return;
 
     // The chooser shows its menu asynchronously after this press, so the menu shows this list.
-    const auto outputs = midiOutputs.getAvailableDevices();
-    deviceCombo.clear (juce::dontSendNotification);
-
-    for (int position = 0; position < outputs.size(); ++position)
-        deviceCombo.addItem (outputs.getReference (position).name, position + firstItemId); // empty names are skipped
+    showOutputs (midiOutputs.getAvailableDevices());
 }
 
 void VaxoTopBar::comboBoxChanged (juce::ComboBox* comboBoxThatHasChanged)
@@ -88,15 +163,23 @@ void VaxoTopBar::comboBoxChanged (juce::ComboBox* comboBoxThatHasChanged)
     if (comboBoxThatHasChanged != &deviceCombo)
         return;
 
-    availableOutputs = midiOutputs.getAvailableDevices();
+    const auto id = deviceCombo.getSelectedId();
+    if (id == notConnectedItemId)
+        return;
+
+    // The item stands for the entry of the list it was made from.
+    const auto position = id - firstItemId;
+    chosenOutput = juce::isPositiveAndBelow (position, listedOutputs.size()) ? listedOutputs.getReference (position)
+                                                                             : juce::MidiDeviceInfo();
+    chosenPosition = chosenOutput.identifier.isNotEmpty() || chosenOutput.name.isNotEmpty() ? position : -1;
+    settings.setChosenOutput (chosenOutput);
 
     // The chosen output is opened once and released at once, so nothing holds it between uploads;
     // the upload opens it anew. A failure here is silent, as the upload reports its own.
-    const auto position = getChosenDevicePosition();
-    const auto chosen = juce::isPositiveAndBelow (position, availableOutputs.size())
-                            ? availableOutputs.getReference (position)
-                            : juce::MidiDeviceInfo();
-    midiOutputs.openDevice (chosen.identifier).reset();
+    midiOutputs.openDevice (chosenOutput.identifier).reset();
+
+    if (onChosenOutputChanged != nullptr)
+        onChosenOutputChanged();
 }
 
 void VaxoTopBar::buttonClicked (juce::Button* button)

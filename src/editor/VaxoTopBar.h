@@ -2,22 +2,58 @@
 
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
+#include "presets/ApplicationSettings.h"
 #include "presets/PresetBar.h"
 #include "presets/PresetManagerUI.h"
+#include "presets/UploadHistory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // The strip along the top of the editor: preset bar, MIDI output chooser, "about" and the logo.
-// The chooser is refilled from the system's output list on every press, so the menu the user
-// opens always shows the outputs that exist at that moment.
-class VaxoTopBar final : public juce::Component, public juce::ComboBox::Listener, public juce::Button::Listener
+//
+// The chooser remembers the output the user chose, by name and identifier, in the application's
+// settings, and chooses it again at the next start. It follows the system's output list while the
+// window is open: the list is read about once a second (the system sends no notice of changes)
+// and on every press on the chooser, so the menu the user opens shows the outputs of that moment.
+// When the chosen output is not there, the chooser still names it, marked as not connected; when
+// it comes back it is chosen again without a click.
+class VaxoTopBar final : public juce::Component,
+                         public juce::ComboBox::Listener,
+                         public juce::Button::Listener,
+                         private juce::Timer
 {
 public:
-    VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputs);
+    // The settings and the history must outlive the top bar; without a history the preset menu
+    // has no upload history.
+    VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputs, ApplicationSettings& settings,
+                const UploadHistory* history = nullptr);
     ~VaxoTopBar() override;
 
-    // The chosen output's position in the system's device list, or -1 when nothing is chosen.
-    int getChosenDevicePosition() const;
+    // The output the user chose, as remembered; empty name and identifier when none is chosen.
+    const juce::MidiDeviceInfo& getChosenOutput() const noexcept { return chosenOutput; }
+
+    // Whether the chosen output was in the system's list when it was last read.
+    bool isChosenOutputConnected() const noexcept { return chosenPosition >= 0; }
+
+    // The chosen output's position in the list last read, or -1 when nothing is chosen or the
+    // chosen output is not connected.
+    int getChosenDevicePosition() const noexcept { return chosenPosition; }
+
+    // Reads the system's output list and brings the chooser up to date when the list changed. The
+    // poll timer calls it; so can anyone who needs the list of this moment.
+    void pollOutputs();
+
+    // How often the list is read; 0 stops the reading (tests read it themselves, when they choose).
+    void setPollInterval (int milliseconds);
+    int getPollInterval() const noexcept { return getTimerInterval(); }
+
+    // Called whenever the chosen output, or whether it is connected, changes.
+    std::function<void()> onChosenOutputChanged;
+
+    PresetBar& getPresetBar() noexcept { return *presetBar; }
+    PresetManagerUI& getPresetManager() noexcept { return *presetManager; }
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
@@ -25,18 +61,30 @@ public:
     void comboBoxChanged (juce::ComboBox* comboBoxThatHasChanged) override;
     void buttonClicked (juce::Button* button) override;
 
-private:
-    MidiOutputs& midiOutputs;
+    static constexpr int pollIntervalMilliseconds = 1000;
 
-    // The output list read at the last change of the chooser's selection.
-    juce::Array<juce::MidiDeviceInfo> availableOutputs;
+private:
+    void timerCallback() override;
+
+    // Fills the chooser from the list and selects the chosen output in it, or its not-connected
+    // item. Tells the listener when the choice or its connection changed.
+    void showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs);
+
+    MidiOutputs& midiOutputs;
+    ApplicationSettings& settings;
+
+    juce::MidiDeviceInfo chosenOutput;
+    // The list the chooser's items were made from; item id k stands for entry k - 1.
+    juce::Array<juce::MidiDeviceInfo> listedOutputs;
+    int chosenPosition = -1;
 
     // The bar is declared after the manager it works on, so it is destroyed first.
     std::unique_ptr<PresetManagerUI> presetManager;
     std::unique_ptr<PresetBar> presetBar;
 
 public:
-    // The MIDI output chooser; item ids are positions in the system's output list plus one.
+    // The MIDI output chooser; item ids are positions in the system's output list plus one, and
+    // one more item names a chosen output that is not connected.
     juce::ComboBox deviceCombo;
 
 private:

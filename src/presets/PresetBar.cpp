@@ -1,6 +1,7 @@
 #include "PresetBar.h"
 
 #include "PresetException.h"
+#include "device/ConfigurationDecoder.h"
 #include "model/Identifiers.h"
 
 namespace
@@ -8,10 +9,49 @@ namespace
 // Each button takes this fraction of the bar's width; the display takes what is left between them.
 constexpr float buttonWidth = 0.12406f;
 const juce::Colour displayTextColour{0xffffffff};
+
+const juce::String unsavedMark{" *"};
+
+const juce::String uploadHistoryTitle{"Upload history"};
+const juce::String noUploadsText{"(no uploads yet)"};
+const juce::String importText{juce::String::fromUTF8 ("Import .syx\xe2\x80\xa6")};
+const juce::String importDialogTitle{"Choose a .syx file to import"};
+const juce::String syxPattern{"*.syx"};
+const juce::String importingContext{"Importing .syx"};
+const juce::String loadingUploadContext{"Loading an upload"};
+
+const juce::String unsavedTitle{"Unsaved changes"};
+const juce::String saveText{"Save"};
+const juce::String discardText{"Discard"};
+const juce::String cancelText{"Cancel"};
+const juce::String resetTitle{"Reset"};
+const juce::String resetText{"Reset"};
+const juce::String resetWarning{"RESET returns every bank and the global section to the configuration the editor "
+                                "started with. It cannot be undone."};
+
+// The menu's wording of an upload: when, and what was sent.
+juce::String describeUpload (const UploadHistory::Entry& entry)
+{
+    return entry.time.formatted ("%d %b %H:%M:%S") + "   " + entry.presetName;
+}
+
+juce::File showImportDialog()
+{
+    juce::FileChooser chooser (importDialogTitle, {}, syxPattern, true);
+    return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+}
 } // namespace
 
-PresetBar::PresetBar (ControllerState* state, PresetManagerUI* manager)
-    : controllerState (state), presetManager (manager)
+void PresetBar::Display::showPopup()
+{
+    if (beforeShowingMenu != nullptr)
+        beforeShowingMenu();
+
+    juce::ComboBox::showPopup();
+}
+
+PresetBar::PresetBar (ControllerState* state, PresetManagerUI* manager, const UploadHistory* history)
+    : chooseFileToImport (showImportDialog), controllerState (state), presetManager (manager), uploadHistory (history)
 {
     for (auto [button, style] : {std::pair<juce::DrawableButton*, juce::LookAndFeel*>{&undoButton, &undoLookAndFeel},
                                  {&saveButton, &saveLookAndFeel},
@@ -27,11 +67,16 @@ PresetBar::PresetBar (ControllerState* state, PresetManagerUI* manager)
     presetDisplay.setLookAndFeel (&presetDisplayLookAndFeel);
     presetDisplay.setJustificationType (juce::Justification::centred);
     presetDisplay.setColour (juce::ComboBox::textColourId, displayTextColour);
+    presetDisplay.beforeShowingMenu = [this] { refreshMenu(); };
     addAndMakeVisible (presetDisplay);
     presetDisplay.addListener (this);
 
     presetManager->addListener (this);
     controllerState->tree.addListener (this);
+
+    // Until a preset has been read, the model holds the factory configuration, which loses
+    // nothing when it is replaced.
+    savedContent = std::make_unique<ParameterTable> (controllerState->tree);
 
     // Init is made current here but only read once the message loop runs, so that an error box
     // about it has a window to stand in front of.
@@ -49,6 +94,8 @@ PresetBar::PresetBar (ControllerState* state, PresetManagerUI* manager)
 
 PresetBar::~PresetBar()
 {
+    cancelPendingUpdate();
+
     for (auto* component :
          std::initializer_list<juce::Component*>{&undoButton, &leftButton, &rightButton, &saveButton, &presetDisplay})
         component->setLookAndFeel (nullptr);
@@ -70,6 +117,7 @@ void PresetBar::resized()
     saveButton.setBoundsRelative (1.0f - buttonWidth, 0.0f, buttonWidth, 1.0f);
 }
 
+//==============================================================================
 void PresetBar::buttonClicked (juce::Button* button)
 {
     if (button == &saveButton)
@@ -83,20 +131,24 @@ void PresetBar::buttonClicked (juce::Button* button)
             e.showErrorMessage();
         }
     }
-    else if (button == &leftButton)
+    else if (button == &leftButton || button == &rightButton)
     {
         if (presetManager->getNumPresets() == 0)
             return;
 
-        const auto from = currentIndex <= 0 ? presetManager->getNumPresets() : currentIndex;
-        stepTo (from - 1);
-    }
-    else if (button == &rightButton)
-    {
-        if (presetManager->getNumPresets() == 0)
-            return;
+        const auto isLeft = button == &leftButton;
+        askBeforeDiscarding ("loading another preset",
+                             [this, isLeft]
+                             {
+                                 const auto numPresets = presetManager->getNumPresets();
+                                 if (numPresets == 0)
+                                     return;
 
-        stepTo (currentIndex >= presetManager->getNumPresets() - 1 ? 0 : currentIndex + 1);
+                                 if (isLeft)
+                                     stepTo ((currentIndex <= 0 ? numPresets : currentIndex) - 1);
+                                 else
+                                     stepTo (currentIndex >= numPresets - 1 ? 0 : currentIndex + 1);
+                             });
     }
     else if (button == &undoButton)
     {
@@ -138,6 +190,13 @@ void PresetBar::showLoadedPreset()
 
     // Quietly: the display reports only what the user chooses in it.
     presetDisplay.setSelectedId (id, juce::dontSendNotification);
+
+    // The mark replaces the selection's text; the display then has no item selected, so choosing
+    // the same preset again from the menu is a change, and reloads it.
+    if (unsaved)
+        presetDisplay.setText (configurationName + unsavedMark, juce::dontSendNotification);
+    else if (id == 0 && configurationName.isNotEmpty())
+        presetDisplay.setText (configurationName, juce::dontSendNotification);
 }
 
 void PresetBar::comboBoxChanged (juce::ComboBox* box)
@@ -145,12 +204,42 @@ void PresetBar::comboBoxChanged (juce::ComboBox* box)
     if (box != &presetDisplay)
         return;
 
-    currentIndex = presetDisplay.getSelectedItemIndex();
+    const auto id = presetDisplay.getSelectedId();
+
+    if (id == importItemId || id >= firstUploadItemId)
+    {
+        // Not a preset: the display goes back to naming the configuration until something loads.
+        showLoadedPreset();
+
+        if (id == importItemId)
+        {
+            if (const auto file = chooseFileToImport(); file != juce::File())
+                importSyx (file);
+        }
+        else if (const auto upload = id - firstUploadItemId; juce::isPositiveAndBelow (upload, menuUploads.size()))
+        {
+            loadUpload (menuUploads.getReference (upload));
+        }
+
+        return;
+    }
+
+    const auto index = presetDisplay.getSelectedItemIndex();
 
     if (presetManager->getNumPresets() == 0)
+    {
+        currentIndex = index;
         return;
+    }
 
-    load (presetManager->getPreset (currentIndex));
+    // Until the question is answered the display goes on naming what the model holds.
+    showLoadedPreset();
+    askBeforeDiscarding ("loading another preset",
+                         [this, index]
+                         {
+                             currentIndex = index;
+                             load (presetManager->getPreset (currentIndex));
+                         });
 }
 
 void PresetBar::presetChanged (PresetInfo preset, int index)
@@ -161,26 +250,214 @@ void PresetBar::presetChanged (PresetInfo preset, int index)
     if (startingUp)
         return;
 
+    // Called once a preset was loaded into the model or the model saved to it: its file holds
+    // what the model holds now.
     loadedPreset = preset;
+    configurationName = preset.name;
+    savedContent = std::make_unique<ParameterTable> (controllerState->tree);
+    cancelPendingUpdate();
+    unsaved = false;
     showLoadedPreset();
 }
 
 void PresetBar::presetListChanged (int, juce::PopupMenu menu)
 {
     presetMenu = std::make_unique<juce::PopupMenu> (std::move (menu));
-    *presetDisplay.getRootMenu() = *presetMenu;
+    refreshMenu();
 
     // The item ids of the new menu may stand for other presets than before.
     showLoadedPreset();
 }
 
+void PresetBar::refreshMenu()
+{
+    auto menu = presetMenu != nullptr ? *presetMenu : juce::PopupMenu();
+
+    // Preset items come first, so that the n-th item of the display is still the n-th preset.
+    if (uploadHistory != nullptr)
+    {
+        menuUploads = uploadHistory->getRecent (maxMenuUploads);
+
+        juce::PopupMenu uploads;
+        for (int i = 0; i < menuUploads.size(); ++i)
+            uploads.addItem (firstUploadItemId + i, describeUpload (menuUploads.getReference (i)));
+
+        if (menuUploads.isEmpty())
+            uploads.addItem (noUploadsText, false, false, nullptr);
+
+        menu.addSubMenu (uploadHistoryTitle, uploads);
+    }
+
+    menu.addItem (importItemId, importText);
+
+    *presetDisplay.getRootMenu() = menu;
+}
+
+//==============================================================================
 void PresetBar::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
 {
     if (property == ids::hostSetStateRequest)
         showLoadedPreset();
+    else
+        triggerAsyncUpdate();
 }
 
-void PresetBar::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) {}
-void PresetBar::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) {}
+void PresetBar::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) { triggerAsyncUpdate(); }
+void PresetBar::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) { triggerAsyncUpdate(); }
 void PresetBar::valueTreeChildOrderChanged (juce::ValueTree&, int, int) {}
 void PresetBar::valueTreeParentChanged (juce::ValueTree&) {}
+void PresetBar::valueTreeRedirected (juce::ValueTree&) { triggerAsyncUpdate(); }
+
+void PresetBar::handleAsyncUpdate()
+{
+    // Once per pass of the message loop however many values a gesture wrote: a comparison of
+    // every value with the file's, which an edit and its undo leave equal.
+    const auto nowUnsaved = savedContent == nullptr || !savedContent->holdsSameValuesAs (controllerState->tree);
+
+    if (nowUnsaved != unsaved)
+    {
+        unsaved = nowUnsaved;
+        showLoadedPreset();
+    }
+}
+
+bool PresetBar::hasUnsavedChanges()
+{
+    handleUpdateNowIfNeeded();
+    return unsaved;
+}
+
+//==============================================================================
+void PresetBar::askBeforeDiscarding (const juce::String& what, std::function<void()> proceed)
+{
+    if (asking)
+        return;
+
+    if (!hasUnsavedChanges())
+    {
+        proceed();
+        return;
+    }
+
+    const auto name =
+        configurationName.isNotEmpty() ? "\"" + configurationName + "\"" : juce::String ("The configuration");
+    ask (unsavedTitle, name + " has changes that are not saved in a preset. Save them before " + what + "?", true,
+         discardText, std::move (proceed));
+}
+
+void PresetBar::askBeforeReset (std::function<void()> proceed)
+{
+    if (asking)
+        return;
+
+    if (hasUnsavedChanges())
+    {
+        const auto name =
+            configurationName.isNotEmpty() ? "\"" + configurationName + "\"" : juce::String ("The configuration");
+        ask (unsavedTitle,
+             name + " has changes that are not saved in a preset. Save them before the reset?\n\n" + resetWarning, true,
+             discardText, std::move (proceed));
+    }
+    else
+    {
+        ask (resetTitle, resetWarning, false, resetText, std::move (proceed));
+    }
+}
+
+void PresetBar::ask (const juce::String& title, const juce::String& message, bool offerSave,
+                     const juce::String& proceedText, std::function<void()> proceed)
+{
+    asking = true;
+
+    auto answered =
+        [bar = juce::Component::SafePointer<PresetBar> (this), offerSave, proceed = std::move (proceed)] (int result)
+    {
+        if (bar == nullptr)
+            return;
+
+        bar->asking = false;
+
+        // With three buttons the results are 1, 2 and 0 for Save, the other choice and Cancel;
+        // with two, 1 and 0.
+        const auto proceedResult = offerSave ? 2 : 1;
+
+        if (offerSave && result == 1)
+        {
+            if (bar->saveForQuestion())
+                proceed();
+        }
+        else if (result == proceedResult)
+        {
+            proceed();
+        }
+    };
+
+    // No owner component: the box keeps a plain pointer to it, and the editor could be gone before
+    // the box is (the program's other boxes stand alone too).
+    juce::Component* const owner = nullptr;
+
+    if (offerSave)
+        juce::AlertWindow::showYesNoCancelBox (juce::MessageBoxIconType::NoIcon, title, message, saveText, proceedText,
+                                               cancelText, owner,
+                                               juce::ModalCallbackFunction::create (std::move (answered)));
+    else
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, proceedText, cancelText,
+                                            owner, juce::ModalCallbackFunction::create (std::move (answered)));
+}
+
+bool PresetBar::saveForQuestion()
+{
+    try
+    {
+        return presetManager->savePreset (controllerState->tree);
+    }
+    catch (const PresetException& e)
+    {
+        e.showErrorMessage();
+        return false;
+    }
+}
+
+//==============================================================================
+void PresetBar::replaceConfiguration (const juce::ValueTree& configuration, const juce::String& name)
+{
+    // Like a preset load: the tree is replaced without an undo step, and announced.
+    loadedPreset = {};
+    configurationName = name;
+    savedContent.reset();
+    unsaved = true;
+
+    controllerState->tree = configuration;
+    controllerState->tree.sendPropertyChangeMessage (ids::hostSetStateRequest);
+    showLoadedPreset();
+}
+
+void PresetBar::loadSyx (const juce::File& file, const juce::String& name, const juce::String& what,
+                         const juce::String& context)
+{
+    juce::MemoryBlock bytes;
+    auto result = UploadHistory::read (file, bytes);
+    juce::ValueTree configuration;
+
+    if (result.wasOk())
+        result = decodeConfigurationMessages (bytes.getData(), bytes.getSize(), sysex::deviceCode, configuration);
+
+    if (result.failed())
+    {
+        PresetException (file.getFileName() + ": " + result.getErrorMessage(), context).showErrorMessage();
+        return;
+    }
+
+    askBeforeDiscarding (what, [this, configuration, name] { replaceConfiguration (configuration, name); });
+}
+
+void PresetBar::importSyx (const juce::File& file)
+{
+    loadSyx (file, file.getFileNameWithoutExtension(), "importing " + file.getFileName(), importingContext);
+}
+
+void PresetBar::loadUpload (const UploadHistory::Entry& entry)
+{
+    loadSyx (entry.file, entry.presetName, "loading the upload of " + entry.time.formatted ("%d %b %H:%M"),
+             loadingUploadContext);
+}

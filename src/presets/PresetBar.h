@@ -2,7 +2,9 @@
 
 #include "PresetManagerListener.h"
 #include "PresetManagerUI.h"
+#include "UploadHistory.h"
 #include "model/ControllerState.h"
+#include "model/ParameterTable.h"
 #include "ui/LeftLookAndFeel.h"
 #include "ui/PresetDisplayLookAndFeel.h"
 #include "ui/RightLookAndFeel.h"
@@ -11,18 +13,26 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // The strip with which the user works with presets: undo, previous, the preset display (whose
 // pop-up is the preset menu), next and save.
+//
+// The display names where the configuration came from, marked "*" while it differs from that
+// preset file ("Live set *"); undoing back to what the file holds clears the mark. Besides the
+// presets, its menu offers the upload history and the import of a .syx file; what they load is
+// marked unsaved until it is saved as a preset. Nothing unsaved is replaced without asking first.
 class PresetBar : public juce::Component,
                   public juce::Button::Listener,
                   public juce::ComboBox::Listener,
                   public PresetManagerListener,
-                  public juce::ValueTree::Listener
+                  public juce::ValueTree::Listener,
+                  private juce::AsyncUpdater
 {
 public:
-    // Both must outlive the bar. Makes sure "Init.preset" exists; it is loaded once the message
-    // loop runs.
-    PresetBar (ControllerState* state, PresetManagerUI* manager);
+    // The state and the manager must outlive the bar; so must the history, when there is one.
+    // Makes sure "Init.preset" exists; it is loaded once the message loop runs.
+    PresetBar (ControllerState* state, PresetManagerUI* manager, const UploadHistory* history = nullptr);
     ~PresetBar() override;
 
     void paint (juce::Graphics&) override;
@@ -39,12 +49,67 @@ public:
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override;
     void valueTreeParentChanged (juce::ValueTree&) override;
+    void valueTreeRedirected (juce::ValueTree&) override;
 
     int getCurrentIndex() const noexcept { return currentIndex; }
 
+    // Whether the configuration differs from the preset file it came from (always true for one
+    // imported or loaded from the history, until it is saved). Brings a pending check up to date.
+    bool hasUnsavedChanges();
+
+    // The same as the display last showed it, without bringing a pending check up to date.
+    bool isMarkedUnsaved() const noexcept { return unsaved; }
+
+    // The name the configuration goes by: the preset it came from, or the file it was imported
+    // from; empty for the factory configuration.
+    const juce::String& getConfigurationName() const noexcept { return configurationName; }
+
+    // Runs `proceed` at once when nothing unsaved would be lost. Otherwise asks first whether to
+    // save the changes, discard them or cancel, and runs it after a save that wrote the file, or
+    // after a discard. `what` completes "Save them before ...?" ("loading another preset").
+    void askBeforeDiscarding (const juce::String& what, std::function<void()> proceed);
+
+    // The same for RESET, which cannot be undone: it asks even when nothing is unsaved.
+    void askBeforeReset (std::function<void()> proceed);
+
+    // Whether a question of askBeforeDiscarding is waiting for an answer.
+    bool isAsking() const noexcept { return asking; }
+
+    // Reads, checks and loads a .syx file as the configuration, asking first about unsaved
+    // changes. A file that is not exactly what an upload sends is refused with the reason, and
+    // changes nothing.
+    void importSyx (const juce::File& file);
+
+    // Loads an upload from the history in the same way.
+    void loadUpload (const UploadHistory::Entry& entry);
+
+    // Rebuilds the display's menu: the presets, the latest uploads, the import. The display does
+    // this whenever it opens, so the history is that of the moment.
+    void refreshMenu();
+
+    // Asks for the .syx file to import; an empty File when the user cancelled. The program shows
+    // the operating system's dialog; tests answer in the user's place.
+    std::function<juce::File()> chooseFileToImport;
+
+    // The upload entries the menu offers, the newest first.
+    const juce::Array<UploadHistory::Entry>& getMenuUploads() const noexcept { return menuUploads; }
+
+    static constexpr int maxMenuUploads = 20;
+    static constexpr int firstUploadItemId = 1 << 20;
+    static constexpr int importItemId = firstUploadItemId - 1;
+
 private:
+    // A combo box that lets the bar refresh its menu just before the menu opens.
+    class Display final : public juce::ComboBox
+    {
+    public:
+        std::function<void()> beforeShowingMenu;
+        void showPopup() override;
+    };
+
     ControllerState* controllerState;
     PresetManagerUI* presetManager;
+    const UploadHistory* uploadHistory;
 
     UndoLookAndFeel undoLookAndFeel;
     juce::DrawableButton undoButton{"undo", juce::DrawableButton::ImageFitted};
@@ -55,20 +120,36 @@ private:
     SaveLookAndFeel saveLookAndFeel;
     juce::DrawableButton saveButton{"save", juce::DrawableButton::ImageFitted};
     PresetDisplayLookAndFeel presetDisplayLookAndFeel;
-    juce::ComboBox presetDisplay;
+    Display presetDisplay;
 
     // The list index the step buttons go on from: the preset last chosen or stepped to, even when
     // it failed to load, so that stepping walks past a broken file. -1 after the display reported
     // no selection.
     int currentIndex = 0;
-    // The preset whose configuration the model holds; none while the factory configuration is there.
+    // The preset whose configuration the model holds; none while the factory configuration, an
+    // import or an upload from the history is there.
     PresetInfo loadedPreset;
+    juce::String configurationName;
+    // What the configuration held when it was last loaded from or saved to a preset file; null
+    // when it never was (an import, an upload from the history).
+    std::unique_ptr<ParameterTable> savedContent;
+    bool unsaved = false;
     bool startingUp = false;
+    bool asking = false;
     std::unique_ptr<juce::PopupMenu> presetMenu;
+    juce::Array<UploadHistory::Entry> menuUploads;
 
     void stepTo (int index);
     void load (const PresetInfo& preset);
     void showLoadedPreset();
+    void replaceConfiguration (const juce::ValueTree& configuration, const juce::String& name);
+    void loadSyx (const juce::File& file, const juce::String& name, const juce::String& what,
+                  const juce::String& context);
+    void ask (const juce::String& title, const juce::String& message, bool offerSave, const juce::String& proceedText,
+              std::function<void()> proceed);
+    bool saveForQuestion();
+
+    void handleAsyncUpdate() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
 };

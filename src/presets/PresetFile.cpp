@@ -432,6 +432,11 @@ bool savePresetToFile (juce::ValueTree tree, juce::File file)
 
 namespace presetFile
 {
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes)
+{
+    return ::readRegularFile (file, maxBytes);
+}
+
 juce::ValueTree parse (const void* data, size_t numBytes)
 {
     if (data == nullptr || numBytes == 0 || numBytes > (size_t) maxFileBytes)

@@ -4,6 +4,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
+
 // Writes the settings tree to a preset file: a deep copy is converted to XML and written to a
 // temporary file beside the target, which then replaces the target in one move, so a failed or
 // interrupted write never leaves a damaged preset. Returns false when the file could not be
@@ -24,6 +26,10 @@ inline const juce::String presetContext{"Loading Preset"};
 inline const juce::String unparsableMessage{"Could not parse preset"};
 inline const juce::String invalidMessage{"Preset is invalid"};
 inline const juce::String malformedMessage{"Preset seems to be malformed and cannot be loaded into plugin"};
+
+// The bytes of one regular file no larger than maxBytes; nothing when the file is anything else
+// (a FIFO, a device, a folder), larger, or unreadable. For every reader of files from outside.
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes);
 
 // Reads one regular file and turns its XML into a tree. Raises "Could not parse preset" /
 // "Loading XML" when the file is missing, not a regular file, too large, unreadable, empty, not

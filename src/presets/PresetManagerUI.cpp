@@ -84,20 +84,20 @@ juce::File PresetManagerUI::getProposedSaveFile() const
     return juce::File (folderPath).getChildFile (proposedFileName);
 }
 
-void PresetManagerUI::savePreset (juce::ValueTree& tree)
+bool PresetManagerUI::savePreset (juce::ValueTree& tree)
 {
     fileChooser = std::make_unique<juce::FileChooser> (saveDialogTitle, getProposedSaveFile(), presetPattern, true);
 
     const auto file = runSaveDialog (*fileChooser);
 
     if (file == juce::File())
-        return;
+        return false;
 
     if (!file.hasFileExtension (presetExtension))
     {
         juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::NoIcon, wrongExtensionTitle,
                                                  wrongExtensionMessage, nullptr, nullptr);
-        return;
+        return false;
     }
 
     if (!savePresetToFile (tree, file))
@@ -107,4 +107,5 @@ void PresetManagerUI::savePreset (juce::ValueTree& tree)
 
     currentPreset = makePresetInfo (file);
     announceCurrentPreset();
+    return true;
 }

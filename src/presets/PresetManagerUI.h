@@ -29,8 +29,8 @@ public:
     // Asks for a file and writes the configuration to it, then rebuilds the list and makes the
     // file current. A file without the ".preset" extension gets the "Saving Failed" box and is not
     // written. Raises PresetException when the file could not be written; the list, the current
-    // preset and the file on disk are then as they were.
-    void savePreset (juce::ValueTree& tree);
+    // preset and the file on disk are then as they were. True when the file was written.
+    bool savePreset (juce::ValueTree& tree);
 
     // The file the save dialog proposes: "preset_name.preset" in the user preset folder; none when
     // there is no user preset folder.

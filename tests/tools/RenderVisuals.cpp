@@ -6,7 +6,13 @@
 //   faceplate.png       the faceplate at the size the editor gives it at 800 x 600, and twice that
 //   about.png           the About window over the main window, as it opens
 //   about-large.png     the About window for an owner of 1216 x 800 (its design size), on grey
+//   marks.png           an edited configuration with a unit chosen that lacks it: the preset
+//                       display's unsaved mark and UPLOAD's mark
+//   not-connected.png   the chooser naming a remembered output that is not plugged in
+//   question.png        the question before unsaved changes are lost (here: RESET)
+//   preset-menu.png     the preset display's menu: presets, upload history, import
 #include "app/MainComponent.h"
+#include "device/RecordingMidiOutputs.h"
 #include "editor/AboutWindow.h"
 #include "editor/Faceplate.h"
 #include "editor/Vaxo.h"
@@ -48,6 +54,26 @@ juce::Image onBackground (const juce::Image& picture, juce::Colour background, i
 }
 
 void letMessagesRun() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
+
+template <typename ComponentType> ComponentType* topmostOfType()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* found = dynamic_cast<ComponentType*> (desktop.getComponent (i));
+            found != nullptr && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+// The pop-up menu window on the desktop; its class is private to JUCE, so it is known by its name.
+juce::Component* topmostMenu()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i); window->isVisible() && window->getName() == "menu")
+            return window;
+    return nullptr;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -126,6 +152,80 @@ int main (int argc, char** argv)
         letMessagesRun();
         const auto picture = about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f);
         ok &= writePng (onBackground (picture, juce::Colour (0xff6e6e73), 24), folder.getChildFile ("about-large.png"));
+    }
+
+    {
+        // A library of its own, so that nothing the user's settings remember shows here.
+        const auto library = juce::File::createTempFile ("vaxo-render-library");
+        library.createDirectory();
+
+        {
+            RecordingMidiOutputs outputs;
+            outputs.addDevice ("VAXO", "vaxo");
+            MainComponent marked (outputs, library);
+            marked.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+
+            auto& editor = *marked.getEditor();
+            editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
+            editor.uploadButton.triggerClick();
+            letMessagesRun();
+            marked.getWriter().waitUntilIdle();
+            editor.midiChannelSlider.setValue (5, juce::sendNotificationSync);
+            letMessagesRun();
+            ok &= writePng (marked.createComponentSnapshot (marked.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("marks.png"));
+
+            // The question, drawn over the editor where it opens.
+            editor.resetButton.triggerClick();
+            letMessagesRun();
+            if (auto* question = topmostOfType<juce::AlertWindow>())
+            {
+                auto composed = marked.createComponentSnapshot (marked.getLocalBounds(), true, 1.0f);
+                juce::Graphics g (composed);
+                const auto picture = question->createComponentSnapshot (question->getLocalBounds(), true, 1.0f);
+                g.drawImageAt (picture, (mainWidth - picture.getWidth()) / 2, (mainHeight - picture.getHeight()) / 2);
+                ok &= writePng (composed, folder.getChildFile ("question.png"));
+                question->exitModalState (0);
+                letMessagesRun();
+            }
+            else
+            {
+                std::cout << "FAILED: no question was asked\n";
+                ok = false;
+            }
+
+            // The preset menu, with the upload just made in its history.
+            marked.addToDesktop (0);
+            marked.setVisible (true);
+            letMessagesRun();
+            auto& bar = editor.topBar.getPresetBar();
+            bar.refreshMenu();
+            for (auto* child : bar.getChildren())
+                if (auto* display = dynamic_cast<juce::ComboBox*> (child))
+                    display->showPopup();
+            letMessagesRun();
+            if (auto* menu = topmostMenu())
+            {
+                ok &= writePng (onBackground (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f),
+                                              juce::Colour (0xff6e6e73), 12),
+                                folder.getChildFile ("preset-menu.png"));
+            }
+            juce::PopupMenu::dismissAllActiveMenus();
+            letMessagesRun();
+            marked.removeFromDesktop();
+        }
+
+        {
+            RecordingMidiOutputs noOutputs;
+            MainComponent unplugged (noOutputs, library);
+            unplugged.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+            ok &= writePng (unplugged.createComponentSnapshot (unplugged.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("not-connected.png"));
+        }
+
+        library.deleteRecursively();
     }
 
     return ok ? 0 : 1;

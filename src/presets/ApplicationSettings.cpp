@@ -1,0 +1,215 @@
+#include "ApplicationSettings.h"
+
+#include "AtomicFile.h"
+#include "PresetFolders.h"
+
+namespace
+{
+const juce::String settingsFileName{"vaxo.settings"};
+
+const juce::String outputNameKey{"midiOutputName"};
+const juce::String outputIdentifierKey{"midiOutputIdentifier"};
+const juce::String deliveriesKey{"lastDeliveries"};
+
+const juce::Identifier deliveriesTag{"DELIVERIES"};
+const juce::Identifier outputTag{"OUTPUT"};
+const juce::Identifier nameAttribute{"name"};
+const juce::Identifier timeAttribute{"time"};
+const juce::Identifier bytesAttribute{"bytes"};
+
+// The layout juce::PropertiesFile reads.
+const juce::String fileTag{"PROPERTIES"};
+const juce::String valueTag{"VALUE"};
+const juce::String valueNameAttribute{"name"};
+const juce::String valueAttribute{"val"};
+
+// A settings file is a few kilobytes; anything far larger is not ours and is not read.
+constexpr juce::int64 maxFileBytes = 1 << 20;
+
+// Outputs come and go; the deliveries of the most recent ones are enough.
+constexpr int maxRememberedOutputs = 16;
+
+juce::PropertiesFile::Options propertiesOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "vaxo";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    // The file is written by this class through the library's writer, never by JUCE's own saving.
+    options.doNotSave = true;
+    options.millisecondsBeforeSaving = -1;
+    return options;
+}
+
+bool isReadable (const juce::File& file) { return file.existsAsFile() && file.getSize() <= maxFileBytes; }
+} // namespace
+
+juce::File ApplicationSettings::getLibraryFolder (const juce::String& productName)
+{
+    const auto presetFolderPath = getUserPresetFolderPath (productName);
+
+    if (presetFolderPath.isEmpty() || !juce::File::isAbsolutePath (presetFolderPath))
+        return {};
+
+    return juce::File (presetFolderPath).getParentDirectory();
+}
+
+ApplicationSettings::ApplicationSettings (const juce::File& libraryFolder, BackgroundWriter* writerToUse)
+    : file (libraryFolder == juce::File() ? juce::File() : libraryFolder.getChildFile (settingsFileName)),
+      writer (writerToUse)
+{
+    // A file that cannot be ours is left unread; the settings start empty and replace it later.
+    properties = std::make_unique<juce::PropertiesFile> (isReadable (file) ? file : juce::File(), propertiesOptions());
+
+    if (const auto stored = properties->getXmlValue (deliveriesKey))
+    {
+        for (auto* output : stored->getChildWithTagNameIterator (outputTag.toString()))
+        {
+            Delivery delivery;
+            if (!delivery.bytes.fromBase64Encoding (output->getStringAttribute (bytesAttribute)))
+                continue;
+
+            delivery.time = juce::Time (output->getStringAttribute (timeAttribute).getLargeIntValue());
+            deliveries.push_back ({output->getStringAttribute (nameAttribute), std::move (delivery)});
+
+            if ((int) deliveries.size() == maxRememberedOutputs)
+                break;
+        }
+    }
+}
+
+ApplicationSettings::~ApplicationSettings()
+{
+    cancelPendingUpdate();
+    flush();
+}
+
+juce::MidiDeviceInfo ApplicationSettings::getChosenOutput() const
+{
+    return {properties->getValue (outputNameKey), properties->getValue (outputIdentifierKey)};
+}
+
+void ApplicationSettings::setChosenOutput (const juce::MidiDeviceInfo& output)
+{
+    properties->setValue (outputNameKey, output.name);
+    properties->setValue (outputIdentifierKey, output.identifier);
+    triggerAsyncUpdate();
+}
+
+std::optional<ApplicationSettings::Delivery> ApplicationSettings::getLastDelivery (const juce::String& outputName) const
+{
+    for (const auto& entry : deliveries)
+        if (entry.outputName == outputName)
+            return entry.delivery;
+
+    return std::nullopt;
+}
+
+void ApplicationSettings::setLastDelivery (const juce::String& outputName, const Delivery& delivery)
+{
+    // The newest first; the oldest fall off the end.
+    deliveries.erase (std::remove_if (deliveries.begin(), deliveries.end(),
+                                      [&outputName] (const auto& entry) { return entry.outputName == outputName; }),
+                      deliveries.end());
+    deliveries.insert (deliveries.begin(), {outputName, delivery});
+
+    if ((int) deliveries.size() > maxRememberedOutputs)
+        deliveries.resize ((size_t) maxRememberedOutputs);
+
+    deliveriesChanged = true;
+    triggerAsyncUpdate();
+}
+
+void ApplicationSettings::storeDeliveries()
+{
+    if (!deliveriesChanged)
+        return;
+
+    deliveriesChanged = false;
+    juce::XmlElement stored (deliveriesTag);
+
+    for (const auto& entry : deliveries)
+    {
+        auto* output = stored.createNewChildElement (outputTag);
+        output->setAttribute (nameAttribute, entry.outputName);
+        output->setAttribute (timeAttribute, juce::String (entry.delivery.time.toMilliseconds()));
+        output->setAttribute (bytesAttribute, entry.delivery.bytes.toBase64Encoding());
+    }
+
+    properties->setValue (deliveriesKey, &stored);
+}
+
+juce::String ApplicationSettings::createDocument() const
+{
+    juce::XmlElement document (fileTag);
+    const auto& all = properties->getAllProperties();
+
+    for (int i = 0; i < all.size(); ++i)
+    {
+        auto* value = document.createNewChildElement (valueTag);
+        const auto& key = all.getAllKeys()[i];
+        value->setAttribute (valueNameAttribute, key);
+
+        // Stored as an element, as juce::PropertiesFile stores a value that is XML.
+        if (key == deliveriesKey)
+            if (auto xml = juce::parseXML (all.getAllValues()[i]))
+            {
+                value->addChildElement (xml.release());
+                continue;
+            }
+
+        value->setAttribute (valueAttribute, all.getAllValues()[i]);
+    }
+
+    return document.toString();
+}
+
+void ApplicationSettings::handleAsyncUpdate()
+{
+    // Every change of one message-loop pass arrives here once.
+    write();
+}
+
+void ApplicationSettings::write()
+{
+    storeDeliveries();
+
+    if (file == juce::File() || !properties->needsToBeSaved())
+        return;
+
+    properties->setNeedsToBeSaved (false);
+
+    auto job = [target = file, document = createDocument()]
+    {
+        const auto utf8 = document.toUTF8();
+        // The folder may have been removed since the start; a failure leaves the old file, and the
+        // settings stay in memory for the next write.
+        target.getParentDirectory().createDirectory();
+        return atomicFile::write (target, utf8.getAddress(), utf8.sizeInBytes() - 1).wasOk();
+    };
+
+    if (writer == nullptr)
+        job();
+    else
+        writer->post ([job] { job(); });
+}
+
+bool ApplicationSettings::flush()
+{
+    storeDeliveries();
+
+    if (file == juce::File())
+        return false;
+
+    if (!properties->needsToBeSaved())
+        return true;
+
+    if (writer != nullptr)
+        writer->waitUntilIdle();
+
+    properties->setNeedsToBeSaved (false);
+
+    const auto document = createDocument();
+    const auto utf8 = document.toUTF8();
+    file.getParentDirectory().createDirectory();
+    return atomicFile::write (file, utf8.getAddress(), utf8.sizeInBytes() - 1).wasOk();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "BackgroundWriter.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <optional>
+
+// What the editor remembers between runs: the chosen MIDI output, and for each output the exact
+// bytes last handed to it and when. One juce::PropertiesFile in the library folder, beside the
+// preset library; without a library folder the settings live in memory only.
+//
+// Changes are written after the message loop's current pass, on the writer's thread, through the
+// library's file writer (never by the properties file itself), so neither a choice nor an upload
+// waits for the disk. The destructor writes what is still unwritten.
+class ApplicationSettings final : private juce::AsyncUpdater
+{
+public:
+    // The folder that holds the preset library: the parent of the user preset folder, or an empty
+    // File when there is none.
+    static juce::File getLibraryFolder (const juce::String& productName);
+
+    // Reads the settings file of the folder, if there is one. With an empty folder nothing is read
+    // or written. Writes go through `writer`, or are made at once when it is null.
+    ApplicationSettings (const juce::File& libraryFolder, BackgroundWriter* writer);
+    ~ApplicationSettings() override;
+
+    // Where the settings are kept; an empty File for settings in memory only.
+    const juce::File& getFile() const noexcept { return file; }
+
+    // The output the user chose last; empty name and identifier when none was ever chosen.
+    juce::MidiDeviceInfo getChosenOutput() const;
+    void setChosenOutput (const juce::MidiDeviceInfo& output);
+
+    struct Delivery
+    {
+        juce::MemoryBlock bytes; // as on the wire: the framed messages one after the other
+        juce::Time time;
+    };
+
+    // What the output of this name received last, if it ever received anything from the editor.
+    std::optional<Delivery> getLastDelivery (const juce::String& outputName) const;
+    void setLastDelivery (const juce::String& outputName, const Delivery& delivery);
+
+    // Writes unwritten changes now and waits for the write; false when it failed or there is no
+    // file. Without changes, true at once.
+    bool flush();
+
+private:
+    struct OutputDelivery
+    {
+        juce::String outputName;
+        Delivery delivery;
+    };
+
+    void handleAsyncUpdate() override;
+    void storeDeliveries();
+    juce::String createDocument() const;
+    void write();
+
+    juce::File file;
+    BackgroundWriter* writer;
+    std::unique_ptr<juce::PropertiesFile> properties;
+
+    // Read once from the properties; put back into them only when written, so that an upload
+    // costs no XML.
+    std::vector<OutputDelivery> deliveries;
+    bool deliveriesChanged = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ApplicationSettings)
+};
