@@ -1,7 +1,7 @@
 #include "app/MainComponent.h"
 #include "device/MidiOutputs.h"
-#include "device/RecordingMidiOutputs.h"
 #include "editor/Vaxo.h"
+#include "support/RecordingMidiOutputs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,11 +14,12 @@ struct BankReader final : juce::ValueTree::Listener
 
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
     {
-        defaults::forEachParameter ([this] (const juce::Identifier& parameter, int bank)
-                                    {
-                                        if (bank == 0 || bank == ids::globalBank)
-                                            benchmark::DoNotOptimize (state.getParameter (parameter, bank));
-                                    });
+        defaults::forEachParameter (
+            [this] (const juce::Identifier& parameter, int bank)
+            {
+                if (bank == 0 || bank == ids::globalBank)
+                    benchmark::DoNotOptimize (state.getParameter (parameter, bank));
+            });
     }
 
     ControllerState& state;

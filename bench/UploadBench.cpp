@@ -1,12 +1,12 @@
 #include "app/MainComponent.h"
 #include "device/ConfigurationDecoder.h"
 #include "device/ConfigurationMessages.h"
-#include "device/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "editor/Vaxo.h"
 #include "presets/BackgroundWriter.h"
 #include "presets/UploadHistory.h"
 #include "support/DefaultModel.h"
+#include "support/RecordingMidiOutputs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,8 @@ foreach(name IN LISTS vaxo_windows_test_files)
 endforeach()
 
 add_executable(vaxo_core_tests "${PROJECT_SOURCE_DIR}/tests/support/WindowsTestMain.cpp"
-                               "${PROJECT_SOURCE_DIR}/tests/support/TestHelpers.cpp" ${vaxo_windows_test_sources})
+                               "${PROJECT_SOURCE_DIR}/tests/support/TestHelpers.cpp"
+                               "${PROJECT_SOURCE_DIR}/tests/support/RecordingMidiOutputs.cpp" ${vaxo_windows_test_sources})
 target_include_directories(vaxo_core_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests")
 target_link_libraries(vaxo_core_tests PRIVATE vaxo_gui vaxo_cli GTest::gtest GTest::gmock vaxo_warnings)
 target_compile_definitions(vaxo_core_tests PRIVATE

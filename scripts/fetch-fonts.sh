@@ -4,10 +4,19 @@
 # written below before it is copied, so a changed or damaged download never reaches the build.
 # Does nothing when the files are already there and intact. Without them vaxo still builds and
 # the About window uses the default typeface.
+#
+# A fetch that failed is remembered (third_party/fonts-fetch-failed) and not tried again on
+# later runs, so that a machine without the registry starts the editor at once. --retry forgets
+# that failure and tries again.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 destination="$root/third_party/fonts"
+# Beside the fonts' folder, not in it: the build watches that folder and would reconfigure.
+failure_marker="$root/third_party/fonts-fetch-failed"
+
+# The whole fetch gives up after this many seconds, whatever the network does.
+time_limit=60
 
 package="@expo-google-fonts/montserrat"
 version="0.4.2"
@@ -33,31 +42,53 @@ all_present()
     done
 }
 
+# Remembers why the fetch failed, then fails.
+give_up()
+{
+    mkdir -p "$(dirname "$failure_marker")"
+    { date -u '+%Y-%m-%d %H:%M UTC'; printf '%s\n' "$@"; } >"$failure_marker"
+    printf 'fetch-fonts: %s\n' "$@" >&2
+    echo "fetch-fonts: not trying again on later runs; to retry: bash scripts/fetch-fonts.sh --retry" >&2
+    exit 1
+}
+
+if [ "${1:-}" = "--retry" ]; then
+    rm -f "$failure_marker"
+elif [ -n "${1:-}" ]; then
+    echo "usage: bash scripts/fetch-fonts.sh [--retry]" >&2
+    exit 2
+fi
+
 if all_present; then
+    rm -f "$failure_marker"
     exit 0
 fi
 
-command -v npm >/dev/null || {
-    echo "fetch-fonts: npm is not installed" >&2
+if [ -f "$failure_marker" ]; then
+    echo "fetch-fonts: the fetch failed on $(head -n 1 "$failure_marker") and is not tried again; to retry: bash scripts/fetch-fonts.sh --retry" >&2
     exit 1
-}
+fi
+
+command -v npm >/dev/null || give_up "npm is not installed"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-(cd "$work" && npm pack --silent --fetch-retries=2 --fetch-timeout=60000 "$package@$version" >/dev/null 2>"$work/npm.log") || {
-    echo "fetch-fonts: could not fetch $package@$version:" >&2
-    cat "$work/npm.log" >&2
-    exit 1
-}
-tar -xzf "$work"/*.tgz -C "$work"
+# npm's own retries wait up to a minute each; one quick retry is enough, and the time limit
+# bounds what npm's timeouts leave open (name resolution, a server that stops answering).
+if ! (cd "$work" && timeout -k 5 "$time_limit" npm pack --loglevel=error --no-audit --no-fund --no-update-notifier \
+    --fetch-retries=1 --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=5000 --fetch-timeout=20000 \
+    "$package@$version" >/dev/null 2>"$work/npm.log"); then
+    reason="$(grep -E '^npm (error|ERR!) (code |FetchError|[0-9]{3} )' "$work/npm.log" | head -n 2 | sed -E 's/^npm (error|ERR!) //' | paste -sd ' ')"
+    give_up "could not fetch $package@$version: ${reason:-no answer within $time_limit s}"
+fi
+tar -xzf "$work"/*.tgz -C "$work" || give_up "the package $package@$version could not be unpacked"
 
 for entry in "${files[@]}"; do
     IFS='|' read -r source name sum <<<"$entry"
     actual="$(checksum_of "$work/package/$source" 2>/dev/null || true)"
     if [ "$actual" != "$sum" ]; then
-        echo "fetch-fonts: $source from $package@$version has SHA-256 '$actual', expected $sum" >&2
-        exit 1
+        give_up "$source from $package@$version has SHA-256 '$actual', expected $sum"
     fi
 done
 
@@ -67,4 +98,5 @@ for entry in "${files[@]}"; do
     cp "$work/package/$source" "$destination/$name.partial"
     mv "$destination/$name.partial" "$destination/$name"
 done
+rm -f "$failure_marker"
 echo "fetch-fonts: Montserrat Regular and Light ($package@$version) are in third_party/fonts"

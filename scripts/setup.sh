@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# Installs what building and testing vaxo needs on a Debian machine, then configures the build.
-# Fast and quiet when everything is already there: apt-get runs only for missing packages.
+# Installs what building vaxo needs on a Debian machine, then configures the build.
+#   bash scripts/setup.sh editor   what the editor and vaxo-cli need (scripts/run.sh)
+#   bash scripts/setup.sh test     that, and the test, benchmark, formatting and fuzzing tools
+#                                  (scripts/test.sh)
+# Fast and quiet when everything is already there: apt-get runs only for missing packages, and the
+# build folder is configured again only when the tests must be switched on.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${VAXO_BUILD_DIR:-$root/build}"
+mode="${1:-editor}"
 
 packages=(
-    juce-modules-source cmake g++ make pkg-config ccache
+    juce-modules-source cmake ninja-build g++ make pkg-config ccache
+    libxml2-dev fonts-dejavu-core python3-fonttools
+)
+test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils
-    desktop-file-utils libxml2-dev libxml2-utils fonts-dejavu-core python3-fonttools
-    clang libclang-rt-14-dev
+    desktop-file-utils libxml2-utils
+    clang libclang-rt-14-dev clang-format
 )
+
+case "$mode" in
+editor) ;;
+test) packages+=("${test_packages[@]}") ;;
+*)
+    echo "usage: bash scripts/setup.sh [editor|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -61,6 +78,16 @@ if [ -x "$root/scripts/fetch-fonts.sh" ]; then
     bash "$root/scripts/fetch-fonts.sh" || echo "Montserrat fonts unavailable; the default typeface will be used."
 fi
 
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# One build folder serves both commands. The editor's command leaves the tests as they are
+# configured (building only the editor costs nothing for them); the test command switches them on
+# once. Neither changes what JUCE is compiled with, so switching never rebuilds it. Ninja checks
+# an unchanged build in a fraction of the time make takes; a folder made earlier keeps its
+# generator.
+cache="$build_dir/CMakeCache.txt"
+if [ ! -f "$cache" ]; then
+    testing=OFF
+    [ "$mode" = test ] && testing=ON
+    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing" >/dev/null
+elif [ "$mode" = test ] && ! grep -q '^BUILD_TESTING:BOOL=ON$' "$cache"; then
+    cmake -S "$root" -B "$build_dir" -DBUILD_TESTING=ON >/dev/null
 fi

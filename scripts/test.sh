@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${VAXO_BUILD_DIR:-$root/build}"
 
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" test
 cmake --build "$build_dir" -j"$(nproc)"
 
 cd "$build_dir"

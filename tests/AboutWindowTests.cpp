@@ -206,12 +206,13 @@ TEST (AboutWindow, ModalLoopEndsWithTheExitButtonOrEscape)
         AboutWindow window ("About", "1.1.0", &owner.component);
         bool wasShowing = false;
 
-        juce::Timer::callAfterDelay (100,
-                                     [&]
-                                     {
-                                         wasShowing = window.isShowing();
-                                         c.close (window);
-                                     });
+        // Runs inside the modal loop.
+        juce::MessageManager::callAsync (
+            [&]
+            {
+                wasShowing = window.isShowing();
+                c.close (window);
+            });
 
         // A window that did not close would hang here; the test's time-out then reports it.
         EXPECT_EQ (window.runModalLoop(), 0) << c.name;
@@ -364,7 +365,7 @@ TEST (AboutWindow, RepeatedOpeningsReleaseTheirFontsAndDrawings)
     auto openAndClose = [&]
     {
         AboutWindow window ("About", "1.1.0", &owner.component);
-        juce::Timer::callAfterDelay (20, [&] { window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); });
+        juce::MessageManager::callAsync ([&] { window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); });
         window.runModalLoop();
     };
 

@@ -2,7 +2,6 @@
 // output, its files and its exit status.
 #include "app/MainComponent.h"
 #include "cli/CommandLine.h"
-#include "device/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "editor/Vaxo.h"
 #include "model/Defaults.h"
@@ -11,6 +10,7 @@
 #include "presets/PresetFile.h"
 #include "presets/UploadHistory.h"
 #include "support/DefaultModel.h"
+#include "support/RecordingMidiOutputs.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -28,7 +28,10 @@ std::vector<juce::uint8> framed (const std::array<SysExPayload, 3>& payloads)
     return bytes;
 }
 
-std::vector<juce::uint8> encode (ControllerState& state) { return framed (buildConfigurationMessages (deviceCode, state)); }
+std::vector<juce::uint8> encode (ControllerState& state)
+{
+    return framed (buildConfigurationMessages (deviceCode, state));
+}
 
 // Decodes the bytes and encodes the result again.
 std::vector<juce::uint8> roundTrip (const std::vector<juce::uint8>& bytes, juce::ValueTree& decoded)
@@ -83,13 +86,11 @@ TEST (ConfigurationDecoder, EveryCraftedConfigurationEncodesBackToTheSameBytes)
     };
 
     for (int step = 1; step <= 100; step += 3)
-        cases.emplace_back ("display brightness " + std::to_string (step),
-                            [step] (ControllerState& s)
+        cases.emplace_back ("display brightness " + std::to_string (step), [step] (ControllerState& s)
                             { s.setParameter (ids::screen_brightness, (double) step, ids::globalBank); });
 
     for (int percent = 1; percent <= 100; ++percent)
-        cases.emplace_back ("LED brightness " + std::to_string (percent),
-                            [percent] (ControllerState& s)
+        cases.emplace_back ("LED brightness " + std::to_string (percent), [percent] (ControllerState& s)
                             { s.setParameter (ids::led_brightness, (double) percent, ids::globalBank); });
 
     for (int byte = 0; byte <= 127; ++byte)
@@ -99,8 +100,8 @@ TEST (ConfigurationDecoder, EveryCraftedConfigurationEncodesBackToTheSameBytes)
                                 defaults::forEachParameter (
                                     [&s, byte] (const juce::Identifier& parameter, int bank)
                                     {
-                                        if (defaults::valueFor (parameter, bank).isString()
-                                            || parameter == ids::midi14BitToggle)
+                                        if (defaults::valueFor (parameter, bank).isString() ||
+                                            parameter == ids::midi14BitToggle)
                                             return;
                                         s.setParameter (parameter, byte, bank);
                                     });
@@ -133,10 +134,18 @@ TEST (ConfigurationDecoder, RandomConfigurationsEncodeBackToTheSameBytes)
                 juce::var value;
                 switch (random.nextInt (5))
                 {
-                case 0: value = random.nextInt ({-300, 300}); break;
-                case 1: value = random.nextDouble() * 400.0 - 100.0; break;
-                case 2: value = random.nextBool(); break;
-                case 3: value = juce::String (random.nextInt (200)) + "x"; break;
+                case 0:
+                    value = random.nextInt ({-300, 300});
+                    break;
+                case 1:
+                    value = random.nextDouble() * 400.0 - 100.0;
+                    break;
+                case 2:
+                    value = random.nextBool();
+                    break;
+                case 3:
+                    value = juce::String (random.nextInt (200)) + "x";
+                    break;
                 default:
                 {
                     juce::String text;
@@ -193,12 +202,21 @@ TEST (ConfigurationDecoder, RefusesWhatTheEncoderCannotProduce)
         {"a data byte short", [=] (Bytes& b) { b.erase (b.begin() + (long) controlsEnd - 1); },
          "message 1 (controls) has 100 data bytes; it must have 101"},
         {"no F0", [] (Bytes& b) { b[0] = 0x01; }, "message 1 (controls) does not start with F0"},
-        {"no F7", [=] (Bytes& b) { b.erase (b.begin() + (long) controlsEnd); }, "message 1 (controls) does not end with F7"},
+        {"no F7", [=] (Bytes& b) { b.erase (b.begin() + (long) controlsEnd); },
+         "message 1 (controls) does not end with F7"},
         {"no F7 at the end", [] (Bytes& b) { b.pop_back(); }, "message 3 (display) does not end with F7"},
         {"wrong device code", [] (Bytes& b) { b[2] = 0x02; }, "wrong device code 01 02 00; this unit's is 01 01 00"},
         {"a status byte inside", [] (Bytes& b) { b[10] = 0x90; }, "data byte 10 is 0x90"},
-        {"a fourth message", [] (Bytes& b) { b.insert (b.end(), {0xf0, 0x01, 0xf7}); }, "a fourth message"},
-        {"trailing bytes", [] (Bytes& b) { b.insert (b.end(), {0x00, 0x00}); }, "2 bytes follow the third message"},
+        {"a fourth message",
+         [] (Bytes& b) {
+             b.insert (b.end(), {0xf0, 0x01, 0xf7});
+         },
+         "a fourth message"},
+        {"trailing bytes",
+         [] (Bytes& b) {
+             b.insert (b.end(), {0x00, 0x00});
+         },
+         "2 bytes follow the third message"},
         {"resolution byte 2", [] (Bytes& b) { b[5] = 0x02; }, "the resolution byte is 2"},
         {"a text byte the display cannot show", [=] (Bytes& b) { b[controlsEnd + 2] = 0x7f; },
          "message 2 (texts): byte 1 is 0x7F"},

@@ -1,11 +1,11 @@
 #include "app/MainComponent.h"
 #include "device/ConfigurationMessages.h"
-#include "device/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "support/DefaultModel.h"
+#include "support/RecordingMidiOutputs.h"
 
 #include <gtest/gtest.h>
 

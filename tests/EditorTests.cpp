@@ -1,11 +1,11 @@
 #include "app/MainComponent.h"
-#include "device/RecordingMidiOutputs.h"
 #include "editor/Vaxo.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFile.h"
 #include "support/Display.h"
+#include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
 
@@ -80,8 +80,8 @@ protected:
         main.setVisible (true);
         main.addToDesktop (0);
         main.toFront (true);
-        pumpMessages (200);
         ASSERT_NE (main.getPeer(), nullptr);
+        ASSERT_TRUE (testing_support::runMessageLoopUntil ([this] { return main.getPeer()->isFocused(); }));
     }
 
     void TearDown() override
@@ -623,11 +623,16 @@ TEST_F (EditorTest, UploadSaysHowItWent)
         }
     }
 
-    // The outcome stays for a moment, then the button reads as before.
-    pumpMessages (Vaxo::uploadFeedbackMilliseconds / 2);
+    // The outcome stays for a moment, then the button reads as before. The moment is the editor's
+    // own timer (a private base, reached with a C-style cast), fired here instead of waited for.
+    auto& feedbackTimer = (juce::Timer&) editor;
+    pumpMessages();
     EXPECT_EQ (editor.uploadButton.getButtonText(), "SENT");
-    pumpMessages (Vaxo::uploadFeedbackMilliseconds);
+    ASSERT_TRUE (feedbackTimer.isTimerRunning());
+    EXPECT_EQ (feedbackTimer.getTimerInterval(), Vaxo::uploadFeedbackMilliseconds);
+    feedbackTimer.timerCallback();
     EXPECT_EQ (editor.uploadButton.getButtonText(), "UPLOAD");
+    EXPECT_FALSE (feedbackTimer.isTimerRunning());
 }
 
 //==============================================================================
@@ -767,7 +772,9 @@ TEST_F (EditorTest, NamesLoseTheCharactersAPresetCannotHold)
 
     const auto file = juce::File::createTempFile (".preset");
     ASSERT_TRUE (savePresetToFile (state.tree, file));
-    EXPECT_EQ (presetFile::read (file).getChildWithName (ids::aList).getChildWithProperty (ids::id, "fader1_text")[ids::value]
+    EXPECT_EQ (presetFile::read (file)
+                   .getChildWithName (ids::aList)
+                   .getChildWithProperty (ids::id, "fader1_text")[ids::value]
                    .toString(),
                "Kick[2J\tx");
     file.deleteFile();

@@ -21,7 +21,6 @@ bool isLight (juce::Colour c) { return c.getAlpha() > 200 && c.getBrightness() >
 using testing_support::boundsOfPixels;
 using testing_support::snapshotOf;
 
-
 std::vector<juce::Slider*> fadersOf (juce::Component& faceplate)
 {
     std::vector<juce::Slider*> faders;

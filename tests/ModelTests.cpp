@@ -54,12 +54,12 @@ TEST (Defaults, FreshModelHoldsEveryParameterInFactoryOrder)
     const auto& tree = model.state.tree;
 
     EXPECT_EQ (tree.getType(), ids::root);
-    EXPECT_EQ (childTypes (tree), juce::StringArray ({ "GLIST", "ALIST", "BLIST", "CLIST", "DLIST" }));
+    EXPECT_EQ (childTypes (tree), juce::StringArray ({"GLIST", "ALIST", "BLIST", "CLIST", "DLIST"}));
     EXPECT_EQ (countParameterNodes (tree), 149);
 
     EXPECT_EQ (parameterIdsOf (tree.getChildWithName (ids::gList)),
-               juce::StringArray ({ "channel_select", "14bit_midi_toggle", "default_view", "screen_brightness",
-                                    "led_brightness" }));
+               juce::StringArray (
+                   {"channel_select", "14bit_midi_toggle", "default_view", "screen_brightness", "led_brightness"}));
 
     const auto bankC = tree.getChildWithName (ids::cList);
     ASSERT_EQ (bankC.getNumChildren(), 36);
@@ -85,13 +85,13 @@ TEST (Defaults, ValuesAndTypesMatchTheFactoryConfiguration)
     };
 
     const Case cases[] = {
-        { ids::channel_select, 4, 1.0 },        { ids::midi14BitToggle, 4, false },
-        { ids::default_view, 4, false },        { ids::screen_brightness, 4, 100.0 },
-        { ids::led_brightness, 4, 100.0 },      { ids::fader1_cc, 0, 16 },
-        { ids::fader4_cc, 3, 31 },              { ids::fader2_cc_14b, 1, 5 },
-        { ids::button3_cc, 2, 10 },             { ids::max2_msb, 3, 127.0 },
-        { ids::min4_lsb, 0, 0.0 },              { ids::fader3_text, 1, "unset" },
-        { ids::button5_text, 3, "unset" },
+        {ids::channel_select, 4, 1.0},   {ids::midi14BitToggle, 4, false},
+        {ids::default_view, 4, false},   {ids::screen_brightness, 4, 100.0},
+        {ids::led_brightness, 4, 100.0}, {ids::fader1_cc, 0, 16},
+        {ids::fader4_cc, 3, 31},         {ids::fader2_cc_14b, 1, 5},
+        {ids::button3_cc, 2, 10},        {ids::max2_msb, 3, 127.0},
+        {ids::min4_lsb, 0, 0.0},         {ids::fader3_text, 1, "unset"},
+        {ids::button5_text, 3, "unset"},
     };
 
     for (const auto& c : cases)
@@ -117,7 +117,7 @@ TEST (ControllerState, WriteMovesNodeAndListToTheEnd)
 
     state.setParameter (ids::fader1_cc, 42, 0);
 
-    EXPECT_EQ (childTypes (state.tree), juce::StringArray ({ "GLIST", "BLIST", "CLIST", "DLIST", "ALIST" }));
+    EXPECT_EQ (childTypes (state.tree), juce::StringArray ({"GLIST", "BLIST", "CLIST", "DLIST", "ALIST"}));
     const auto bankA = state.tree.getChildWithName (ids::aList);
     EXPECT_EQ (bankA.getChild (bankA.getNumChildren() - 1)[ids::id].toString(), "fader1_cc");
     EXPECT_EQ ((int) state.getParameter (ids::fader1_cc, 0), 42);
@@ -134,8 +134,8 @@ TEST (ControllerState, ListenersSeeWhatAWriteChanges)
     };
 
     const Case cases[] = {
-        { "changed value", 99, 1 },
-        { "same value still moves the node", 16, 0 },
+        {"changed value", 99, 1},
+        {"same value still moves the node", 16, 0},
     };
 
     for (const auto& c : cases)
@@ -191,7 +191,7 @@ TEST (ControllerState, WriteToMissingParameterIsDropped)
     // the others, and creates no node.
     state.tree.getChildWithName (ids::bList).removeAllChildren (nullptr);
     state.setParameter (ids::fader1_cc, 1, 1);
-    EXPECT_EQ (childTypes (state.tree), juce::StringArray ({ "GLIST", "ALIST", "CLIST", "DLIST", "BLIST" }));
+    EXPECT_EQ (childTypes (state.tree), juce::StringArray ({"GLIST", "ALIST", "CLIST", "DLIST", "BLIST"}));
     EXPECT_EQ (state.tree.getChildWithName (ids::bList).getNumChildren(), 0);
     EXPECT_EQ (countParameterNodes (state.tree), 149 - 36);
 }
@@ -262,7 +262,7 @@ TEST (MainComponent, StartsWithTheDefaultsAndNothingToUndo)
 {
     MainComponent main;
     // Start-up goes on in the message loop: the start-up preset is read there.
-    testing_support::pumpMessages (150);
+    testing_support::pumpMessages();
 
     EXPECT_EQ (main.getName(), "vaxo");
     EXPECT_EQ (main.getWidth(), 800);
@@ -280,12 +280,11 @@ TEST (MainComponent, StartsWithTheDefaultsAndNothingToUndo)
     EXPECT_EQ (main.getEditor()->getBounds(), juce::Rectangle<int> (0, 0, 1000, 700));
 }
 
-
 // A window smaller than this would cut captions and values; the window refuses to go below it.
 TEST (MainWindow, KeepsItsMinimumSize)
 {
     vaxoApplication::MainWindow window ("vaxo");
-    testing_support::pumpMessages (50);
+    testing_support::pumpMessages();
 
     window.setBoundsConstrained ({0, 0, 400, 300});
 

@@ -50,7 +50,7 @@ struct BarOnModel
     void click (const char* name)
     {
         button (name).triggerClick();
-        testing_support::pumpMessages (60);
+        testing_support::pumpMessages();
     }
 };
 
@@ -76,7 +76,7 @@ TEST_F (PresetBarTest, FirstStartWritesInitAndLoadsItOnceTheMessageLoopRuns)
     ASSERT_TRUE (init.existsAsFile());
     EXPECT_EQ (b.loads.redirects, 0); // nothing is read during construction
 
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     EXPECT_EQ (b.loads.redirects, 1);
     EXPECT_EQ (b.display().getText(), "Init");
@@ -91,7 +91,7 @@ TEST_F (PresetBarTest, LaterStartLoadsTheStoredInitWithoutRewritingIt)
     const auto stored = init.loadFileAsString();
 
     BarOnModel b;
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     EXPECT_EQ (init.loadFileAsString(), stored);
     EXPECT_EQ (channelOf (b.model.state), 11);
@@ -103,7 +103,7 @@ TEST_F (PresetBarTest, ABrokenInitShowsTheErrorAndTheEditorKeepsTheDefaults)
 
     BarOnModel b;
     const auto defaults = b.model.state.tree.createCopy();
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     EXPECT_EQ (openAlertTexts().joinIntoString ("|"), "Error while Loading XML. Could not parse preset");
     EXPECT_TRUE (b.model.state.tree.isEquivalentTo (defaults));
@@ -133,9 +133,9 @@ TEST_F (PresetBarTest, StepButtonsWrapAroundAndLoadEachPresetOnce)
     for (const auto& c : cases)
     {
         BarOnModel b;
-        testing_support::pumpMessages (100);
+        testing_support::pumpMessages();
         b.display().setSelectedItemIndex (c.from, juce::sendNotificationSync);
-        testing_support::pumpMessages (60);
+        testing_support::pumpMessages();
         ASSERT_EQ (b.bar.getCurrentIndex(), c.from);
 
         const auto loadsBefore = b.loads.redirects;
@@ -167,7 +167,7 @@ TEST_F (PresetBarTest, FromNoSelectionPreviousGoesToTheLastAndNextToTheFirst)
     for (const auto& c : cases)
     {
         BarOnModel b;
-        testing_support::pumpMessages (100);
+        testing_support::pumpMessages();
         b.display().setSelectedId (0, juce::sendNotificationSync);
         ASSERT_EQ (b.bar.getCurrentIndex(), -1);
         dismissAlerts();
@@ -185,7 +185,7 @@ TEST_F (PresetBarTest, SteppingOntoABrokenPresetShowsOneErrorAndKeepsTheConfigur
 {
     writeFile (userPresetFolder().getChildFile ("a-broken.preset"), "<settings/>");
     BarOnModel b; // list: a-broken, Init
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
     const auto before = b.model.state.tree;
 
     b.click ("left");
@@ -201,10 +201,10 @@ TEST_F (PresetBarTest, AChoiceThatFailsLeavesTheLoadedPresetShownAndCanBeTriedAg
 {
     const auto broken = writeFile (userPresetFolder().getChildFile ("Bass.preset"), "<settings/>");
     BarOnModel b; // list: Bass, Init
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     b.display().setSelectedItemIndex (0, juce::sendNotificationAsync); // as a choice from the menu
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     EXPECT_EQ (openAlerts().size(), 1u);
     EXPECT_EQ (b.display().getText(), "Init");
@@ -215,7 +215,7 @@ TEST_F (PresetBarTest, AChoiceThatFailsLeavesTheLoadedPresetShownAndCanBeTriedAg
     broken.deleteFile();
     writeChannelPreset ("Bass.preset", 5);
     b.display().setSelectedItemIndex (0, juce::sendNotificationAsync);
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     EXPECT_TRUE (openAlerts().empty());
     EXPECT_EQ (b.display().getText(), "Bass");
@@ -226,7 +226,7 @@ TEST_F (PresetBarTest, AfterASaveTheDisplayNamesTheSavedPresetAndStepsGoOnFromIt
 {
     writeChannelPreset ("b.preset", 2);
     BarOnModel b; // list: b, Init
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     const auto saved = userPresetFolder().getChildFile ("m.preset");
     b.manager.runSaveDialog = [&saved] (juce::FileChooser&) { return saved; };
@@ -244,11 +244,11 @@ TEST_F (PresetBarTest, ChoosingAPresetInTheDisplayLoadsItOnce)
 {
     writeChannelPreset ("Bass.preset", 5);
     BarOnModel b;
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
     const auto loadsBefore = b.loads.redirects;
 
     b.display().setSelectedItemIndex (0, juce::sendNotificationAsync);
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     EXPECT_EQ (b.loads.redirects - loadsBefore, 1);
     EXPECT_EQ (channelOf (b.model.state), 5);
@@ -259,7 +259,7 @@ TEST_F (PresetBarTest, UndoTakesBackTheLastEditAndSurvivesAPresetLoad)
 {
     writeChannelPreset ("Bass.preset", 5);
     BarOnModel b;
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     b.click ("undo"); // nothing recorded yet
     EXPECT_EQ (channelOf (b.model.state), 1);
@@ -283,7 +283,7 @@ TEST_F (PresetBarTest, WithoutAnyPresetTheStepButtonsDoNothing)
     writeFile (userPresetFolder(), "in the way");
 
     BarOnModel b;
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
     EXPECT_EQ (openAlertTexts().joinIntoString ("|"), "Error while Loading XML. Could not parse preset");
     dismissAlerts();
     EXPECT_EQ (b.manager.getNumPresets(), 0);
@@ -300,7 +300,7 @@ TEST_F (PresetBarTest, WithoutAnyPresetTheStepButtonsDoNothing)
 TEST_F (PresetBarTest, ASaveThatFailsShowsTheSavingError)
 {
     BarOnModel b;
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
     const auto init = userPresetFolder().getChildFile ("Init.preset");
     b.manager.runSaveDialog = [&init] (juce::FileChooser&) { return init; };
     const auto stored = init.loadFileAsString();
@@ -312,7 +312,7 @@ TEST_F (PresetBarTest, ASaveThatFailsShowsTheSavingError)
     tiny.rlim_cur = 100;
     setrlimit (RLIMIT_FSIZE, &tiny);
     b.button ("save").triggerClick();
-    testing_support::pumpMessages (60);
+    testing_support::pumpMessages();
     setrlimit (RLIMIT_FSIZE, &previous);
 
     ASSERT_EQ (openAlerts().size(), 1u);
@@ -325,7 +325,7 @@ TEST_F (PresetBarTest, ASaveThatFailsShowsTheSavingError)
 TEST_F (PresetBarTest, RendersItsIconsAndThePresetNameInsideTheEditor)
 {
     MainComponent main;
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessages();
 
     const auto image = main.createComponentSnapshot (main.getLocalBounds());
     juce::File (VAXO_BINARY_DIR).getChildFile ("preset-bar.png").deleteFile();

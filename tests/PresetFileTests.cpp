@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <pthread.h>
 
 #if !JUCE_WINDOWS
@@ -45,9 +45,10 @@ Failure readFailure (const juce::File& file)
     return failureOf ([&file] { presetFile::read (file); });
 }
 
+// In the test program's own temporary HOME: test programs run side by side.
 juce::File scratchFolder()
 {
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vaxo-preset-file-tests");
+    auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("scratch");
     folder.createDirectory();
     return folder;
 }
@@ -380,17 +381,30 @@ TEST_F (PresetFile, FifoIsRefusedAtOnceInsteadOfWaitingForAWriter)
     const auto fifo = scratch ("fifo.preset");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    const auto start = std::chrono::steady_clock::now();
-    const auto failure = readFailure (fifo);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-
-    EXPECT_EQ (failure.context, "Loading XML");
-    EXPECT_LT (elapsed, std::chrono::seconds (1));
+    // A reader that waited for a writer would hang here; the test's time limit reports it.
+    EXPECT_EQ (readFailure (fifo).context, "Loading XML");
 }
 #endif
 
+namespace
+{
+// What this thread has read from files and pipes so far, as Linux counts it; nothing where that
+// count is not kept.
+std::optional<juce::int64> bytesReadByThisThread()
+{
+    const auto lines = juce::StringArray::fromLines (juce::File ("/proc/thread-self/io").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.startsWith ("rchar:"))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    return std::nullopt;
+}
+} // namespace
+
 TEST_F (PresetFile, AHugeFileIsRefusedWithoutBeingRead)
 {
+    // Reading the count itself takes a few hundred bytes.
+    constexpr juce::int64 slackBytes = 64 * 1024;
+
     // Only its end is set, so making it costs nothing; reading it would take seconds.
     const auto huge = scratch ("huge.preset");
     {
@@ -400,9 +414,12 @@ TEST_F (PresetFile, AHugeFileIsRefusedWithoutBeingRead)
         ASSERT_TRUE (stream.truncate().wasOk());
     }
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto readBefore = bytesReadByThisThread();
+    if (!readBefore)
+        GTEST_SKIP() << "the kernel does not count the bytes a thread reads here";
+
     EXPECT_EQ (readFailure (huge).context, "Loading XML");
-    EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::milliseconds (100));
+    EXPECT_LE (*bytesReadByThisThread() - *readBefore, presetFile::maxFileBytes + slackBytes);
 }
 
 TEST_F (PresetFile, AFileExactlyAtTheSizeLimitIsStillRead)

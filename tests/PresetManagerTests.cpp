@@ -66,9 +66,9 @@ std::vector<std::string> describeNodes (const juce::ValueTree& tree)
     {
         nodes.push_back (list.getType().toString().toStdString());
         for (const auto& node : list)
-            nodes.push_back ((node.getType().toString() + " " + node[ids::id].toString() + "="
-                              + node[ids::value].toString())
-                                 .toStdString());
+            nodes.push_back (
+                (node.getType().toString() + " " + node[ids::id].toString() + "=" + node[ids::value].toString())
+                    .toStdString());
     }
 
     return nodes;
@@ -551,7 +551,7 @@ TEST_F (PresetManagerTest, WithoutAHomeThereIsNoLibraryAndItIsSaidOnce)
         PresetManagerUI manager (productName);
         RecordingListener listener (manager);
         manager.loadInitPreset (model.state.tree);
-        testing_support::pumpMessages (20);
+        testing_support::pumpMessages();
 
         EXPECT_FALSE (manager.hasUserPresetFolder());
         EXPECT_EQ (manager.getInitPresetFile(), juce::File());
@@ -750,7 +750,8 @@ TEST_F (PresetManagerTest, StartUpWritesInitOnceAndMakesItCurrent)
         ASSERT_TRUE (init.existsAsFile());
         // Every node of the factory configuration, in its order and with its value, as the
         // committed fixture holds it.
-        EXPECT_EQ (describeNodes (presetFile::read (init)), describeNodes (presetFile::read (fixture ("factory.preset"))));
+        EXPECT_EQ (describeNodes (presetFile::read (init)),
+                   describeNodes (presetFile::read (fixture ("factory.preset"))));
         EXPECT_EQ (manager.getCurrentPreset().name, "Init");
         EXPECT_EQ (listener.events.joinIntoString ("|"), "list 1|changed Init 0");
     }

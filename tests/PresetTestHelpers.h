@@ -7,8 +7,8 @@
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFolders.h"
-#include "support/TestHelpers.h"
 #include "support/DefaultModel.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -85,7 +85,7 @@ inline void dismissAlerts()
     for (auto* alert : openAlerts())
         alert->exitModalState (0);
 
-    testing_support::pumpMessages (20);
+    testing_support::pumpMessages();
 }
 
 // Each test starts from an empty library and leaves no alert box behind.

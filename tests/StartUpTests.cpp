@@ -1,8 +1,8 @@
 #include "PresetTestHelpers.h"
 #include "app/MainComponent.h"
-#include "device/RecordingMidiOutputs.h"
 #include "editor/Vaxo.h"
 #include "presets/PresetFile.h"
+#include "support/RecordingMidiOutputs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ juce::File initPreset() { return userPresetFolder().getChildFile ("Init.preset")
 // that the start-up preset was read (or reported) and every start-up message was handled.
 struct StartedProgram
 {
-    StartedProgram() { testing_support::pumpMessages (150); }
+    StartedProgram() { testing_support::pumpMessages(); }
     ~StartedProgram() { dismissAlerts(); }
 
     RecordingMidiOutputs outputs;

@@ -1,11 +1,11 @@
 #include "app/MainComponent.h"
-#include "device/RecordingMidiOutputs.h"
 #include "device/Upload.h"
 #include "editor/AboutWindow.h"
 #include "editor/VaxoTopBar.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "support/Display.h"
+#include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
 
@@ -45,7 +45,7 @@ struct TopBarOnScreen
         topBar.setBounds (0, 0, barWidth, barHeight);
         editor.addToDesktop (0);
         editor.setVisible (true);
-        testing_support::pumpMessages (20);
+        testing_support::pumpMessages();
     }
 
     ~TopBarOnScreen()
@@ -74,7 +74,7 @@ struct TopBarOnScreen
     void pressChooserAndCloseMenu (juce::Point<int> positionInChooser)
     {
         pressAt (topBar.deviceCombo.getPosition() + positionInChooser);
-        testing_support::pumpMessages (50);
+        testing_support::pumpMessages();
         closeMenu();
     }
 
@@ -84,13 +84,13 @@ struct TopBarOnScreen
     void choose (int itemId)
     {
         topBar.deviceCombo.setSelectedId (itemId);
-        testing_support::pumpMessages (20);
+        testing_support::pumpMessages();
     }
 
     static void closeMenu()
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        testing_support::pumpMessages (20);
+        testing_support::pumpMessages();
     }
 
     juce::StringArray itemTexts() const
@@ -342,18 +342,18 @@ TEST_F (TopBar, OpensTheAboutWindowModallyAndDestroysItAfterwards)
     juce::Component::SafePointer<juce::Component> window;
 
     // Runs inside the About window's modal loop, as a user closing it would.
-    juce::Timer::callAfterDelay (200,
-                                 [&]
-                                 {
-                                     checked = true;
-                                     if (auto* modal = juce::Component::getCurrentlyModalComponent())
-                                     {
-                                         modalWasAboutWindow = dynamic_cast<AboutWindow*> (modal) != nullptr;
-                                         modalTitle = modal->getName();
-                                         window = modal;
-                                         modal->exitModalState (0);
-                                     }
-                                 });
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            checked = true;
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            {
+                modalWasAboutWindow = dynamic_cast<AboutWindow*> (modal) != nullptr;
+                modalTitle = modal->getName();
+                window = modal;
+                modal->exitModalState (0);
+            }
+        });
 
     screen.pressAt (about->getBounds().getCentre());
 

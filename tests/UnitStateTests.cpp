@@ -3,9 +3,9 @@
 #include "PresetTestHelpers.h"
 #include "app/MainComponent.h"
 #include "device/ConfigurationMessages.h"
-#include "device/RecordingMidiOutputs.h"
 #include "editor/Vaxo.h"
 #include "presets/PresetFile.h"
+#include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ struct Program
 
         editor.topBar.setPollInterval (0);
         editor.topBar.pollOutputs();
-        pumpMessages (150);
+        pumpMessages();
     }
 
     ~Program()
@@ -78,14 +78,14 @@ struct Program
     void chooseOutput (int itemId)
     {
         editor.topBar.deviceCombo.setSelectedId (itemId, juce::sendNotificationSync);
-        pumpMessages (20);
+        pumpMessages();
     }
 
     void setChannel (int channel)
     {
         main.getUndoManager().beginNewTransaction();
         editor.midiChannelSlider.setValue (channel, juce::sendNotificationSync);
-        pumpMessages (20);
+        pumpMessages();
     }
 
     int channel() { return (int) state.getParameter (ids::channel_select, ids::globalBank); }
@@ -93,7 +93,7 @@ struct Program
     void upload()
     {
         editor.uploadButton.triggerClick();
-        pumpMessages (20);
+        pumpMessages();
     }
 
     void saveNextTo (const juce::File& file)
@@ -106,7 +106,7 @@ struct Program
         for (auto* child : bar.getChildren())
             if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == name)
                 button->triggerClick();
-        pumpMessages (30);
+        pumpMessages();
     }
 
     juce::String tooltip() { return editor.uploadButton.getTooltip(); }
@@ -138,7 +138,7 @@ TEST_F (UnitState, TheDisplayMarksWhatDiffersFromThePresetFile)
 
     // Back to what the file holds, by undo or by hand: no longer marked.
     program.main.getUndoManager().undo();
-    pumpMessages (20);
+    pumpMessages();
     EXPECT_EQ (program.shown(), "Init");
 
     program.setChannel (5);
@@ -147,7 +147,7 @@ TEST_F (UnitState, TheDisplayMarksWhatDiffersFromThePresetFile)
 
     // A write that changes no value (it still moves the parameter within the tree) marks nothing.
     program.state.setParameter (ids::fader2_cc, program.state.getParameter (ids::fader2_cc, 0), 0);
-    pumpMessages (20);
+    pumpMessages();
     EXPECT_EQ (program.shown(), "Init");
 
     // After a save the file holds the edit.
@@ -155,12 +155,12 @@ TEST_F (UnitState, TheDisplayMarksWhatDiffersFromThePresetFile)
     ASSERT_EQ (program.shown(), "Init *");
     program.saveNextTo (userPresetFolder().getChildFile ("Live set.preset"));
     ASSERT_TRUE (program.editor.topBar.getPresetManager().savePreset (program.state.tree));
-    pumpMessages (20);
+    pumpMessages();
     EXPECT_EQ (program.shown(), "Live set");
 
     // Undoing past the save differs from the new file.
     program.main.getUndoManager().undo();
-    pumpMessages (20);
+    pumpMessages();
     EXPECT_EQ (program.shown(), "Live set *");
 }
 
@@ -187,20 +187,20 @@ TEST_F (UnitState, UploadIsMarkedWhileTheChosenUnitLacksTheConfiguration)
             << program.tooltip();
 
         program.main.getUndoManager().undo();
-        pumpMessages (20);
+        pumpMessages();
         EXPECT_FALSE (program.unitMarked());
 
         // Bytes decide, not values: a button name is not sent, and changes nothing for the unit,
         // while the preset file no longer holds the configuration.
         program.state.setParameter (ids::button2_text, "Kick", 0);
-        pumpMessages (20);
+        pumpMessages();
         EXPECT_FALSE (program.unitMarked());
         EXPECT_EQ (program.shown(), "Init *");
 
         // Unplugged, the unit still holds what it received.
         program.outputs.setDevices ({});
         program.editor.topBar.pollOutputs();
-        pumpMessages (20);
+        pumpMessages();
         EXPECT_FALSE (program.unitMarked());
         EXPECT_TRUE (program.tooltip().endsWith (" (not connected)")) << program.tooltip();
 
@@ -300,7 +300,7 @@ TEST_F (UnitState, NothingUnsavedIsReplacedWithoutAsking)
                 program.main.askBeforeClosing ([&closed] { closed = true; });
                 break;
             }
-            pumpMessages (30);
+            pumpMessages();
 
             // Asked, and nothing happened yet.
             ASSERT_EQ (openAlerts().size(), 1u);
@@ -310,7 +310,7 @@ TEST_F (UnitState, NothingUnsavedIsReplacedWithoutAsking)
             EXPECT_FALSE (closed);
 
             ASSERT_TRUE (answerAlert (answer.button));
-            pumpMessages (50);
+            pumpMessages();
 
             EXPECT_TRUE (openAlerts().empty());
             EXPECT_EQ (saved.existsAsFile(), answer.saves);
@@ -350,7 +350,7 @@ TEST_F (UnitState, WithNothingUnsavedOnlyResetAsks)
 
     // RESET cannot be undone, so it asks anyway, without offering to save.
     program.editor.resetButton.triggerClick();
-    pumpMessages (30);
+    pumpMessages();
     ASSERT_EQ (openAlerts().size(), 1u);
     EXPECT_TRUE (openAlertTexts()[0].startsWith ("Reset. RESET returns every bank")) << openAlertTexts()[0];
     EXPECT_FALSE (answerAlert ("Save"));
@@ -359,7 +359,7 @@ TEST_F (UnitState, WithNothingUnsavedOnlyResetAsks)
     EXPECT_EQ (program.channel(), 2);
 
     program.editor.resetButton.triggerClick();
-    pumpMessages (30);
+    pumpMessages();
     ASSERT_TRUE (answerAlert ("Reset"));
     EXPECT_EQ (program.channel(), 1);
 }
@@ -372,7 +372,7 @@ TEST_F (UnitState, ASaveCancelledInTheDialogGoesNoFurther)
     program.editor.topBar.getPresetManager().runSaveDialog = [] (juce::FileChooser&) { return juce::File(); };
 
     program.editor.resetButton.triggerClick();
-    pumpMessages (30);
+    pumpMessages();
     ASSERT_TRUE (answerAlert ("Save"));
 
     EXPECT_EQ (program.channel(), 7);
@@ -483,7 +483,7 @@ TEST_F (UnitState, EveryUploadIsKeptAndCanBeLoadedBack)
     ASSERT_TRUE (program.bar.hasUnsavedChanges());
 
     program.display().setSelectedId (PresetBar::firstUploadItemId + 1, juce::sendNotificationAsync);
-    pumpMessages (30);
+    pumpMessages();
     ASSERT_TRUE (answerAlert ("Discard"));
 
     EXPECT_EQ (program.channel(), 1);
@@ -506,7 +506,7 @@ TEST_F (UnitState, AHistoryThatCannotBeWrittenIsSaidOnceAndUploadsGoOn)
         program.upload();
         EXPECT_EQ (program.editor.uploadButton.getButtonText(), "SENT");
         program.main.getWriter().waitUntilIdle();
-        pumpMessages (30);
+        pumpMessages();
     }
 
     EXPECT_EQ (program.outputs.getSentMessages().size(), 9u);
@@ -524,7 +524,7 @@ TEST_F (UnitState, ASyxFileImportsAsAnUnsavedConfiguration)
 
     program.bar.chooseFileToImport = [file] { return file; };
     program.display().setSelectedId (PresetBar::importItemId, juce::sendNotificationAsync);
-    pumpMessages (50);
+    pumpMessages();
 
     EXPECT_TRUE (openAlerts().empty());
     EXPECT_EQ (program.channel(), 11);
@@ -535,7 +535,7 @@ TEST_F (UnitState, ASyxFileImportsAsAnUnsavedConfiguration)
     // Once saved, it is a preset like any other.
     program.saveNextTo (userPresetFolder().getChildFile ("Friend.preset"));
     ASSERT_TRUE (program.editor.topBar.getPresetManager().savePreset (program.state.tree));
-    pumpMessages (20);
+    pumpMessages();
     EXPECT_EQ (program.shown(), "Friend");
     EXPECT_FALSE (program.bar.hasUnsavedChanges());
 }
@@ -594,7 +594,7 @@ TEST_F (UnitState, AFileThatIsNotAConfigurationIsRefusedWithTheReason)
         const auto file = writeBytes (library.folder.getChildFile ("bad.syx"), c.bytes);
 
         program.bar.importSyx (file);
-        pumpMessages (30);
+        pumpMessages();
 
         const auto texts = openAlertTexts();
         ASSERT_EQ (texts.size(), 1);
@@ -607,7 +607,7 @@ TEST_F (UnitState, AFileThatIsNotAConfigurationIsRefusedWithTheReason)
     // Not a file at all.
     Program program (library.folder);
     program.bar.importSyx (library.folder);
-    pumpMessages (30);
+    pumpMessages();
     ASSERT_EQ (openAlerts().size(), 1u);
     EXPECT_TRUE (openAlertTexts()[0].startsWith ("Error while Importing .syx. ")) << openAlertTexts()[0];
     EXPECT_EQ (program.channel(), 1);

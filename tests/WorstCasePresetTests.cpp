@@ -1,12 +1,12 @@
 // Values and sizes a preset file may hold that no control can show as they are: the editor shows
 // something safe, keeps what was stored, uploads by the clamping rules and never stalls.
 #include "app/MainComponent.h"
-#include "device/RecordingMidiOutputs.h"
 #include "editor/Vaxo.h"
 #include "model/Identifiers.h"
 #include "presets/PresetException.h"
 #include "presets/PresetManagerUI.h"
 #include "support/Pictures.h"
+#include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
 #include "support/WorstCasePresets.h"

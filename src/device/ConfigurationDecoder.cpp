@@ -75,8 +75,8 @@ std::optional<juce::String> checkDataBytes (const SysExPayload& payload, size_t 
 {
     for (size_t i = 0; i < payload.size(); ++i)
         if (payload[i] >= firstStatusByte)
-            return juce::String (messageNames[message]) + ": data byte " + juce::String ((int) i + 1) + " is 0x"
-                   + hex (payload[i]) + ", but data bytes lie below 0x80";
+            return juce::String (messageNames[message]) + ": data byte " + juce::String ((int) i + 1) + " is 0x" +
+                   hex (payload[i]) + ", but data bytes lie below 0x80";
 
     return std::nullopt;
 }
@@ -88,8 +88,8 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
     for (size_t m = 0; m < payloads.size(); ++m)
     {
         if (payloads[m].size() != payloadSizes[m])
-            return juce::Result::fail (juce::String (messageNames[m]) + " has " + juce::String (payloads[m].size())
-                                       + " data bytes; it must have " + juce::String (payloadSizes[m]));
+            return juce::Result::fail (juce::String (messageNames[m]) + " has " + juce::String (payloads[m].size()) +
+                                       " data bytes; it must have " + juce::String (payloadSizes[m]));
 
         if (const auto error = checkDataBytes (payloads[m], m))
             return juce::Result::fail (*error);
@@ -101,19 +101,19 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
 
     const int code = (controls[0] << 16) | (controls[1] << 8) | controls[2];
     if (code != deviceCode)
-        return juce::Result::fail ("wrong device code " + hex (controls[0]) + " " + hex (controls[1]) + " "
-                                   + hex (controls[2]) + "; this unit's is " + hex ((deviceCode >> 16) & 0x7f) + " "
-                                   + hex ((deviceCode >> 8) & 0x7f) + " " + hex (deviceCode & 0x7f));
+        return juce::Result::fail ("wrong device code " + hex (controls[0]) + " " + hex (controls[1]) + " " +
+                                   hex (controls[2]) + "; this unit's is " + hex ((deviceCode >> 16) & 0x7f) + " " +
+                                   hex ((deviceCode >> 8) & 0x7f) + " " + hex (deviceCode & 0x7f));
 
     const auto resolution = controls[resolutionOffset];
     if (resolution > 1)
-        return juce::Result::fail ("the resolution byte is " + juce::String (resolution)
-                                   + "; it must be 0 (7-bit) or 1 (14-bit)");
+        return juce::Result::fail ("the resolution byte is " + juce::String (resolution) +
+                                   "; it must be 0 (7-bit) or 1 (14-bit)");
 
     for (size_t i = 0; i < texts.size(); ++i)
         if (texts[i] < firstPrintable || texts[i] > lastPrintable)
-            return juce::Result::fail ("message 2 (texts): byte " + juce::String ((int) i + 1) + " is 0x"
-                                       + hex (texts[i]) + ", which the display cannot show");
+            return juce::Result::fail ("message 2 (texts): byte " + juce::String ((int) i + 1) + " is 0x" +
+                                       hex (texts[i]) + ", which the display cannot show");
 
     Writer writer;
     const auto fourteenBit = resolution == 1;
@@ -133,9 +133,9 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
         {
             const auto start = (size_t) (bank * 4 + (int) n) * sysex::textFieldLength;
             // The encoder fills a short name with spaces; they are padding, not part of the name.
-            const auto name = juce::String (reinterpret_cast<const char*> (texts.data() + start),
-                                            (size_t) sysex::textFieldLength)
-                                  .trimEnd();
+            const auto name =
+                juce::String (reinterpret_cast<const char*> (texts.data() + start), (size_t) sysex::textFieldLength)
+                    .trimEnd();
             writer.set (ids::faderText[n], bank, name);
         }
     }
@@ -162,8 +162,8 @@ juce::Result decodeConfigurationMessages (const void* data, size_t numBytes, int
             return juce::Result::fail ("the file ends after " + juce::String ((int) m) + " of the 3 messages");
 
         if (bytes[position] != sysExStart)
-            return juce::Result::fail (juce::String (messageNames[m]) + " does not start with F0 (byte "
-                                       + juce::String ((int) position + 1) + " is 0x" + hex (bytes[position]) + ")");
+            return juce::Result::fail (juce::String (messageNames[m]) + " does not start with F0 (byte " +
+                                       juce::String ((int) position + 1) + " is 0x" + hex (bytes[position]) + ")");
         ++position;
 
         auto& payload = payloads[m];
@@ -174,9 +174,9 @@ juce::Result decodeConfigurationMessages (const void* data, size_t numBytes, int
                 if (bytes[position] == sysExStart)
                     return juce::Result::fail (juce::String (messageNames[m]) + " does not end with F7");
 
-                return juce::Result::fail (juce::String (messageNames[m]) + ": data byte "
-                                           + juce::String ((int) payload.size() + 1) + " is 0x" + hex (bytes[position])
-                                           + ", but data bytes lie below 0x80");
+                return juce::Result::fail (juce::String (messageNames[m]) + ": data byte " +
+                                           juce::String ((int) payload.size() + 1) + " is 0x" + hex (bytes[position]) +
+                                           ", but data bytes lie below 0x80");
             }
 
             payload.push_back (bytes[position++]);

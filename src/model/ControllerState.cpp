@@ -13,8 +13,7 @@ juce::ValueTree ControllerState::findParameter (const juce::ValueTree& list, con
 }
 
 juce::ValueTree ControllerState::createParameterNode (const juce::Identifier& nodeType,
-                                                      const juce::Identifier& parameter,
-                                                      const juce::var& initialValue)
+                                                      const juce::Identifier& parameter, const juce::var& initialValue)
 {
     juce::ValueTree node (nodeType);
     node.setProperty (ids::id, parameter.toString(), undoManager);
@@ -39,7 +38,7 @@ juce::var ControllerState::getParameter (const juce::Identifier& parameter, int 
     auto list = tree.getChildWithName (ids::listTypes[(size_t) bank]);
     auto node = findParameter (list, parameter);
 
-    if (! node.isValid())
+    if (!node.isValid())
     {
         addParameter (parameter, juce::var::undefined(), bank);
         node = findParameter (list, parameter);
@@ -63,7 +62,7 @@ void ControllerState::setParameter (const juce::Identifier& parameter, const juc
 
     auto node = findParameter (list, parameter);
 
-    if (! node.isValid())
+    if (!node.isValid())
         return;
 
     node.setProperty (ids::value, newValue, undoManager);

@@ -7,7 +7,7 @@ namespace defaults
 {
 namespace
 {
-    const juce::String unsetText { "unset" };
+    const juce::String unsetText{"unset"};
     constexpr int firstFaderCc = 16;
     constexpr double rangeTop = 127.0;
     constexpr double rangeBottom = 0.0;
@@ -77,8 +77,8 @@ void forEachParameter (const std::function<void (const juce::Identifier&, int)>&
 
     for (int bank = 0; bank < ids::numBanks; ++bank)
     {
-        for (const auto* group : { &ids::faderCc, &ids::faderCc14b, &ids::maxMsb, &ids::minMsb, &ids::maxLsb,
-                                   &ids::minLsb, &ids::buttonCc })
+        for (const auto* group :
+             {&ids::faderCc, &ids::faderCc14b, &ids::maxMsb, &ids::minMsb, &ids::maxLsb, &ids::minLsb, &ids::buttonCc})
             for (const auto& parameter : *group)
                 visit (parameter, bank);
 

@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// Keeps a list of listeners it does not own and calls them, the most recently added first. A
-// listener may add or remove listeners while it is being called.
+// Keeps a list of listeners it does not own and calls them. A listener may add or remove
+// listeners while it is being called.
 template <typename ListenerType> class Caller
 {
 public:
@@ -14,13 +14,13 @@ public:
 
     void removeListener (ListenerType* listener) { listeners.remove (listener); }
 
-    // Walks the list with its plain iterator, which steps from the end and copes with the list
-    // shrinking or growing under it; unlike ListenerList::call it leaves no pointer to this stack
-    // frame in the list.
+    // While it runs, ListenerList::call keeps a pointer to its iterator (on the stack) in the list
+    // and takes it out again at the end; once that is inlined here, g++ 12 sees a dangling pointer.
     template <typename Callback> void call (Callback&& callback)
     {
-        for (typename juce::ListenerList<ListenerType>::Iterator iter (listeners); iter.next();)
-            callback (*iter.getListener());
+        JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
+        listeners.call (std::forward<Callback> (callback));
+        JUCE_END_IGNORE_WARNINGS_GCC_LIKE
     }
 
 private:

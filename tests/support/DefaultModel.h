@@ -17,6 +17,6 @@ struct DefaultModel
     }
 
     juce::UndoManager undoManager;
-    ControllerState state { ids::root, &undoManager };
+    ControllerState state{ids::root, &undoManager};
 };
 } // namespace testing_support

@@ -9,18 +9,12 @@ namespace testing_support
 {
 namespace
 {
-bool displayIsReady = false;
+    bool displayIsReady = false;
 
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
+    int ignoreXError (Display*, XErrorEvent*) { return 0; }
 } // namespace
 
-bool displayAvailable()
-{
-    return displayIsReady;
-}
+bool displayAvailable() { return displayIsReady; }
 
 // A test program is no JUCE application, so Xlib's default error handler stays in place and ends
 // the process on the first harmless error (a bare X server without a window manager lacks atoms
@@ -38,10 +32,10 @@ void prepareDisplay()
 
     XSetErrorHandler (ignoreXError);
 
-    for (const auto* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE",
-                              "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
-                              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
-                              "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS" })
+    for (const auto* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE",
+                             "WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                             "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+                             "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS"})
         XInternAtom (display, name, False);
 
     XSync (display, False);

@@ -17,7 +17,7 @@ std::optional<juce::Rectangle<int>> boundsOfPixels (const juce::Image& image, ju
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
             if (test (image.getPixelAt (x, y)))
-                result = result ? result->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
+                result = result ? result->getUnion ({x, y, 1, 1}) : juce::Rectangle<int> (x, y, 1, 1);
 
     return result;
 }

@@ -3,10 +3,18 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace testing_support
 {
-// Lets queued asynchronous messages (async slider updates, change broadcasts, timers) run.
-void pumpMessages (int milliseconds = 50);
+// Runs the message loop until every message posted before the call has been handled, and the
+// messages those post in turn, a few steps deep: async slider and combo box notifications, change
+// broadcasts, asynchronous calls. Timers that are not yet due do not run.
+void pumpMessages();
+
+// Runs the message loop until the condition holds, for events from outside the message queue
+// (the X server, a timer). The time limit only guards against a hang; false when it ran out.
+bool runMessageLoopUntil (const std::function<bool()>& condition, int timeLimitMilliseconds = 10000);
 
 // The alert boxes on screen now, the newest last.
 juce::Array<juce::AlertWindow*> visibleAlerts();

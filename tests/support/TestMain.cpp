@@ -1,11 +1,13 @@
-#include "Display.h"
+#include "TestMain.h"
 
 #include <gtest/gtest.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_events/juce_events.h>
 
 #include <cstdlib>
 
-int main (int argc, char** argv)
+namespace testing_support
+{
+int runTestProgram (int argc, char** argv, const std::function<void()>& beforeJuceStarts)
 {
     // Tests must never read or write the user's real preset library.
     const auto home = juce::File::createTempFile ("vaxo-test-home");
@@ -14,7 +16,8 @@ int main (int argc, char** argv)
     unsetenv ("XDG_CONFIG_HOME");
 
     testing::InitGoogleTest (&argc, argv);
-    testing_support::prepareDisplay();
+    if (beforeJuceStarts)
+        beforeJuceStarts();
 
     int result = 0;
     {
@@ -25,3 +28,4 @@ int main (int argc, char** argv)
     home.deleteRecursively();
     return result;
 }
+} // namespace testing_support

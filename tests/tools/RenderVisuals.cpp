@@ -12,11 +12,12 @@
 //   question.png        the question before unsaved changes are lost (here: RESET)
 //   preset-menu.png     the preset display's menu: presets, upload history, import
 #include "app/MainComponent.h"
-#include "device/RecordingMidiOutputs.h"
 #include "editor/AboutWindow.h"
 #include "editor/Faceplate.h"
 #include "editor/Vaxo.h"
 #include "support/Display.h"
+#include "support/RecordingMidiOutputs.h"
+#include "support/TestHelpers.h"
 #include "ui/DefaultLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

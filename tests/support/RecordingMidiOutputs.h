@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiOutputs.h"
+#include "device/MidiOutputs.h"
 
 #include <set>
 #include <vector>
