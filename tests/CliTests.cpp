@@ -369,6 +369,25 @@ struct CliTest : ::testing::Test
 };
 } // namespace
 
+#if !JUCE_WINDOWS
+// A file name need not be UTF-8 on Linux, but JUCE can neither hold nor open such a name: the
+// program says so instead of handing the bytes to JUCE's text conversion.
+TEST_F (CliTest, AnArgumentThatIsNotUtf8TextIsAUsageError)
+{
+    for (const auto* bytes : {"\\300", "\\377.preset", "a\\200b"})
+    {
+        SCOPED_TRACE (bytes);
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (
+            juce::StringArray{"/bin/sh", "-c", juce::String ("exec \"$0\" check \"$(printf '") + bytes + "')\" 2>&1",
+                              cliProgram.getFullPathName()}));
+        const auto output = process.readAllProcessOutput();
+        EXPECT_EQ (process.getExitCode(), 2u);
+        EXPECT_EQ (output, "vaxo-cli: an argument is not UTF-8 text\n");
+    }
+}
+#endif
+
 TEST_F (CliTest, InformationAndUsage)
 {
     struct Case

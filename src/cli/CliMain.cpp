@@ -104,10 +104,15 @@ int main (int argc, char* argv[])
     midiSystemNoise::silence();
 
     const auto arguments = console::arguments (argc, argv);
+    if (!arguments.has_value())
+    {
+        std::cerr << "vaxo-cli: an argument is not UTF-8 text\n";
+        return commandLine::usageError;
+    }
 
     StandardOutput buffer;
     std::ostream out (&buffer);
-    auto status = commandLine::run (arguments, out, std::cerr, MidiOutputs::system());
+    auto status = commandLine::run (*arguments, out, std::cerr, MidiOutputs::system());
 
     out.flush();
     if (std::fclose (stdout) != 0)

@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include <cstring>
+
 #if JUCE_WINDOWS
 #include <fcntl.h>
 #include <io.h>
@@ -11,7 +13,7 @@
 
 namespace console
 {
-juce::StringArray arguments (int argc, char* argv[])
+std::optional<juce::StringArray> arguments (int argc, char* argv[])
 {
     juce::StringArray result;
 
@@ -28,7 +30,12 @@ juce::StringArray arguments (int argc, char* argv[])
     }
 #else
     for (int i = 1; i < argc; ++i)
+    {
+        if (!juce::CharPointer_UTF8::isValidString (argv[i], (int) std::strlen (argv[i])))
+            return std::nullopt;
+
         result.add (juce::String::fromUTF8 (argv[i]));
+    }
 #endif
 
     return result;
