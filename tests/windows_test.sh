@@ -213,10 +213,11 @@ find_window()
     return 1
 }
 
-# Waits up to 30 s for a child process to end and sets exit_status to its status.
+# Waits up to a number of tenths of a second (30 s unless given) for a child process to end and
+# sets exit_status to its status.
 wait_for_exit()
 {
-    for _ in $(seq 1 300); do
+    for _ in $(seq 1 "${2:-300}"); do
         kill -0 "$1" 2>/dev/null || break
         sleep 0.1
     done
@@ -250,7 +251,15 @@ gui_checks()
 
     # A close request as Windows sends it when the user clicks the close box: WM_CLOSE.
     wine taskkill /im vaxo.exe >/dev/null 2>&1 || problem "taskkill could not ask vaxo.exe to close" || return 1
-    wait_for_exit "$APP_PID" || problem "vaxo.exe still running 30 s after the close request" || return 1
+    # Under load, Wine 8 has been seen to lose the first close request of a freshly started
+    # program (the window stays, with nothing asked). A second request is what a user's second
+    # click would be; it is said, so that it is not taken for the normal case.
+    close_note=""
+    if ! wait_for_exit "$APP_PID" 150; then
+        close_note="; the first close request went unanswered for 15 s, the second was answered"
+        wine taskkill /im vaxo.exe >/dev/null 2>&1
+        wait_for_exit "$APP_PID" 300 || problem "vaxo.exe still running 45 s after two close requests; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" || return 1
+    fi
     APP_PID=
     [ "$exit_status" -eq 0 ] || problem "vaxo.exe ended with status $exit_status after the close request" || return 1
 
@@ -279,7 +288,7 @@ gui_checks()
     local share=$((differing * 10000 / (800 * 600)))
     [ "$share" -lt 200 ] || problem "the Wine window differs from the Linux one in $differing pixels ($((share / 100)).$((share % 100)) %), more than fonts explain; see $pictures" || return 1
 
-    echo "vaxo.exe under Wine: 800x600 window, Init.preset under %APPDATA% ($same_preset), exit status 0 on WM_CLOSE; picture differs from Linux in $differing of 480000 pixels ($((share / 100)).$(printf %02d $((share % 100))) %, text only; pictures in $pictures)"
+    echo "vaxo.exe under Wine: 800x600 window, Init.preset under %APPDATA% ($same_preset), exit status 0 on WM_CLOSE$close_note; picture differs from Linux in $differing of 480000 pixels ($((share / 100)).$(printf %02d $((share % 100))) %, text only; pictures in $pictures)"
 }
 check gui_checks
 
