@@ -65,7 +65,7 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name)
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent(), true);
     setResizable (true, true);
-    setResizeLimits (MainComponent::minimumWidth, MainComponent::minimumHeight, maximumWindowSize, maximumWindowSize);
+    setConstrainer (&contentSizeConstrainer);
     centreWithSize (getWidth(), getHeight());
 
     // On the desktop only now that everything shaping the native window is set: JUCE rebuilds a
@@ -73,6 +73,25 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name)
     // rebuilds, so the user would see a window appear and be replaced while the program starts.
     addToDesktop();
     setVisible (true);
+}
+
+void vaxoApplication::MainWindow::ContentSizeConstrainer::checkBounds (juce::Rectangle<int>& bounds,
+                                                                       const juce::Rectangle<int>& previousBounds,
+                                                                       const juce::Rectangle<int>& limits,
+                                                                       bool isStretchingTop, bool isStretchingLeft,
+                                                                       bool isStretchingBottom, bool isStretchingRight)
+{
+    juce::BorderSize<int> frame;
+
+    if (auto* peer = window.getPeer())
+        if (const auto frameSize = peer->getFrameSizeIfPresent())
+            frame = *frameSize;
+
+    setSizeLimits (MainComponent::minimumWidth + frame.getLeftAndRight(),
+                   MainComponent::minimumHeight + frame.getTopAndBottom(), maximumWindowSize, maximumWindowSize);
+
+    ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
+                                             isStretchingBottom, isStretchingRight);
 }
 
 void vaxoApplication::MainWindow::closeButtonPressed() { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }

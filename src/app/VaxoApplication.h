@@ -26,6 +26,24 @@ public:
         void closeButtonPressed() override;
 
     private:
+        // Keeps the content at or above its minimum size. JUCE checks a window's limits against its
+        // outer bounds, and the frame around the content (Windows' border and title bar, a window
+        // manager's decorations on Linux) is known only to the system, so it is added each time.
+        class ContentSizeConstrainer final : public juce::ComponentBoundsConstrainer
+        {
+        public:
+            explicit ContentSizeConstrainer (juce::Component& windowToConstrain) : window (windowToConstrain) {}
+
+            void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                              const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                              bool isStretchingBottom, bool isStretchingRight) override;
+
+        private:
+            juce::Component& window;
+        };
+
+        ContentSizeConstrainer contentSizeConstrainer{*this};
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
