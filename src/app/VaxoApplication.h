@@ -17,15 +17,24 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
-    class MainWindow final : public juce::DocumentWindow
+    // The window opens where it was last closed, at the size it had; a place on no screen any
+    // more (a monitor unplugged) is brought back onto one.
+    class MainWindow final : public juce::DocumentWindow, private juce::Timer
     {
     public:
         explicit MainWindow (const juce::String& name);
+        ~MainWindow() override;
+
+        void moved() override;
+        void resized() override;
 
         // Asks the application to quit, which asks the user first when changes are unsaved.
         void closeButtonPressed() override;
 
     private:
+        void timerCallback() override;
+        void rememberPlace();
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 

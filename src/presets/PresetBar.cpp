@@ -122,39 +122,81 @@ void PresetBar::buttonClicked (juce::Button* button)
 {
     if (button == &saveButton)
     {
-        try
-        {
-            presetManager->savePreset (controllerState->tree);
-        }
-        catch (const PresetException& e)
-        {
-            e.showErrorMessage();
-        }
+        saveAs();
     }
     else if (button == &leftButton || button == &rightButton)
     {
-        if (presetManager->getNumPresets() == 0)
-            return;
-
-        const auto isLeft = button == &leftButton;
-        askBeforeDiscarding ("loading another preset",
-                             [this, isLeft]
-                             {
-                                 const auto numPresets = presetManager->getNumPresets();
-                                 if (numPresets == 0)
-                                     return;
-
-                                 if (isLeft)
-                                     stepTo ((currentIndex <= 0 ? numPresets : currentIndex) - 1);
-                                 else
-                                     stepTo (currentIndex >= numPresets - 1 ? 0 : currentIndex + 1);
-                             });
+        stepPreset (button == &rightButton);
     }
     else if (button == &undoButton)
     {
         if (auto* undoManager = controllerState->undoManager; undoManager != nullptr && undoManager->canUndo())
             undoManager->undo();
     }
+}
+
+void PresetBar::save()
+{
+    // Only a user preset is overwritten without a dialog: a factory preset is shared and read-only.
+    if (loadedPreset.file == juce::File() || loadedPreset.isFactory || !loadedPreset.file.existsAsFile())
+    {
+        saveAs();
+        return;
+    }
+
+    try
+    {
+        presetManager->savePresetTo (controllerState->tree, loadedPreset.file);
+    }
+    catch (const PresetException& e)
+    {
+        e.showErrorMessage();
+    }
+}
+
+void PresetBar::saveAs()
+{
+    try
+    {
+        presetManager->savePreset (controllerState->tree);
+    }
+    catch (const PresetException& e)
+    {
+        e.showErrorMessage();
+    }
+}
+
+void PresetBar::stepPreset (bool forward)
+{
+    if (presetManager->getNumPresets() == 0)
+        return;
+
+    askBeforeDiscarding ("loading another preset",
+                         [this, forward]
+                         {
+                             const auto numPresets = presetManager->getNumPresets();
+                             if (numPresets == 0)
+                                 return;
+
+                             if (!forward)
+                                 stepTo ((currentIndex <= 0 ? numPresets : currentIndex) - 1);
+                             else
+                                 stepTo (currentIndex >= numPresets - 1 ? 0 : currentIndex + 1);
+                         });
+}
+
+void PresetBar::describeShortcuts (const ShortcutTexts& keys)
+{
+    const auto withKey = [] (const juce::String& text, const juce::String& key)
+    { return key.isEmpty() ? text : text + " (" + key + ")"; };
+
+    undoButton.setTooltip (withKey ("Undo the last edit", keys.undo));
+    leftButton.setTooltip (withKey ("Load the previous preset of the list", keys.previous));
+    rightButton.setTooltip (withKey ("Load the next preset of the list", keys.next));
+    saveButton.setTooltip (withKey ("Save the configuration as a new preset file", keys.saveAs) + "; " +
+                           withKey ("save over the current user preset", keys.save));
+    presetDisplay.setTooltip ("The preset the configuration came from, \"*\" while it has unsaved changes. Click "
+                              "for the presets, the upload history and the .syx import");
 }
 
 void PresetBar::stepTo (int index)

@@ -72,6 +72,24 @@ public:
     // The same for RESET, which cannot be undone: it asks even when nothing is unsaved.
     void askBeforeReset (std::function<void()> proceed);
 
+    // Saves over the preset the configuration came from when it is a user preset; otherwise, and
+    // for the factory presets, asks for a file as saveAs does. Errors are shown in a box.
+    void save();
+
+    // Asks for a file and saves the configuration to it. Errors are shown in a box.
+    void saveAs();
+
+    // Loads the previous or next preset of the list, wrapping around, after asking about unsaved
+    // changes: what the step buttons do.
+    void stepPreset (bool forward);
+
+    // Gives the buttons their tooltips, with the keys that do the same (an empty text for none).
+    struct ShortcutTexts
+    {
+        juce::String undo, previous, next, save, saveAs;
+    };
+    void describeShortcuts (const ShortcutTexts& keys);
+
     // Whether a question of askBeforeDiscarding is waiting for an answer.
     bool isAsking() const noexcept { return asking; }
 

@@ -100,6 +100,12 @@ bool PresetManagerUI::savePreset (juce::ValueTree& tree)
         return false;
     }
 
+    savePresetTo (tree, file);
+    return true;
+}
+
+void PresetManagerUI::savePresetTo (juce::ValueTree& tree, const juce::File& file)
+{
     if (!savePresetToFile (tree, file))
         throw PresetException (writeFailedMessage + ": " + file.getFullPathName(), savingContext);
 
@@ -107,5 +113,4 @@ bool PresetManagerUI::savePreset (juce::ValueTree& tree)
 
     currentPreset = makePresetInfo (file);
     announceCurrentPreset();
-    return true;
 }

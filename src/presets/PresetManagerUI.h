@@ -32,6 +32,10 @@ public:
     // preset and the file on disk are then as they were. True when the file was written.
     bool savePreset (juce::ValueTree& tree);
 
+    // Writes the configuration over the given preset file without asking for a file, then rebuilds
+    // the list and makes it current. Raises PresetException as savePreset does.
+    void savePresetTo (juce::ValueTree& tree, const juce::File& file);
+
     // The file the save dialog proposes: "preset_name.preset" in the user preset folder; none when
     // there is no user preset folder.
     juce::File getProposedSaveFile() const;
