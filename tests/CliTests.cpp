@@ -780,6 +780,22 @@ TEST_F (CliTest, CheckSaysOkOnlyForFilesWhoseValuesTheEditorKeepsAsStored)
     }
 }
 
+// A file the reader takes but the editor still refuses: its saved form, with every '>' written as
+// "&gt;", would pass the size limit. check must give the editor's verdict, not a lighter one.
+TEST_F (CliTest, CheckRefusesWhatTheEditorRefusesAfterReading)
+{
+    const auto value = juce::String::repeatedString (">", 300000);
+    write ("grows.preset", presetWith ({}, "<A id=\"fader1_text\" value=\"" + value + "\"/>"));
+
+    const auto converted = runHere ({"syx", "grows.preset"});
+    ASSERT_EQ (converted.status, 1);
+    ASSERT_TRUE (converted.err.startsWith ("vaxo-cli: grows.preset: ")) << converted.err;
+
+    const auto checked = runHere ({"check", "grows.preset"});
+    EXPECT_EQ (checked.status, 1);
+    EXPECT_EQ (checked.outText(), "error " + converted.err.fromFirstOccurrenceOf ("vaxo-cli: ", false, false));
+}
+
 TEST_F (CliTest, CheckSummarisesMissingSectionsAndListsSingleMissingParameters)
 {
     write ("partial.preset",

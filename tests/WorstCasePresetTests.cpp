@@ -192,6 +192,33 @@ TEST_F (HostileValuesTest, LongTextsShowTheirStartAndStayWholeUnlessTheUserEdits
     EXPECT_EQ (editor.textEditors[1].getText(), "Pad");
 }
 
+// A paste is cut where the field stops showing text, and what is kept of it is stored; characters
+// XML forbids never reach the model.
+TEST_F (HostileValuesTest, APastedTextIsCutToWhatTheFieldShowsAndStoredClean)
+{
+    const juce::String bell = juce::String::charToString (7);
+
+    const struct
+    {
+        const char* what;
+        juce::String pasted, stored;
+    } cases[] = {
+        {"a word of 1 MiB", juce::String::repeatedString ("W", 1 << 20), juce::String::repeatedString ("W", 256)},
+        {"short", "Lead", "Lead"},
+        {"control characters", "Le" + bell + "ad" + bell, "Lead"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto& field = editor.textEditors[0];
+        field.clear();
+        field.insertTextAtCaret (c.pasted);
+        editor.textEditorFocusLost (field);
+        EXPECT_EQ (state.getParameter (ids::fader1_text, 0).toString(), c.stored);
+    }
+}
+
 TEST (WorstCasePresets, EachIsAcceptedAndLoadsAndDrawsWithoutFreezingTheEditor)
 {
     // The target for loading and first drawing is one second; ten times that counts as a freeze.

@@ -65,7 +65,9 @@ close_program()
 
 # No usable HOME: the factory configuration, one error box, nothing created anywhere.
 root_had_config=$([ -e /.config ] && echo yes || echo no)
-for home_setting in "HOME=" "HOME=relative/home" "-u HOME"; do
+# A HOME that is not UTF-8 text cannot be opened through JUCE either.
+not_text_home="HOME=$TEST_HOME/$(printf '\300')home"
+for home_setting in "HOME=" "HOME=relative/home" "-u HOME" "$not_text_home"; do
     case_name="$home_setting"
     working="$TEST_HOME/working"
     rm -rf "$working" && mkdir -p "$working"
@@ -78,16 +80,10 @@ for home_setting in "HOME=" "HOME=relative/home" "-u HOME"; do
     [ "$boxes" -eq 1 ] || fail "$case_name: $boxes error boxes, expected one"
     close_program
 
-    # JUCE's X11 start-up asks gsettings for the desktop theme; that child keeps its dconf cache in
-    # $HOME/.cache, which for an empty or relative HOME lies in the working folder. It is the one
-    # thing tolerated here, until the program keeps that lookup from touching any folder.
-    for base in "$working" "$working/relative/home"; do
-        rm -f "$base/.cache/dconf/user"
-        rmdir "$base/.cache/dconf" "$base/.cache" 2>/dev/null
-    done
-    rmdir "$working/relative/home" "$working/relative" 2>/dev/null
     created=$(cd "$working" && find . -mindepth 1)
     [ -z "$created" ] || fail "$case_name: created in the working folder: $created"
+    created=$(cd "$TEST_HOME" && find . -mindepth 1 -maxdepth 1 ! -name working)
+    [ -z "$created" ] || fail "$case_name: created beside the working folder: $created"
     [ "$root_had_config" = yes ] || [ ! -e /.config ] || fail "$case_name: created /.config"
 done
 

@@ -346,7 +346,8 @@ namespace
             try
             {
                 asStored = presetFile::read (fileArgument (argument));
-                presetFile::checkType (asStored, ids::root);
+                // The editor's verdict, not a lighter one: what it would refuse is an error here.
+                presetFile::prepare (asStored.createCopy(), ids::root);
             }
             catch (const PresetException& e)
             {

@@ -1,5 +1,7 @@
 #include "TerminalText.h"
 
+#include <string>
+
 namespace terminalText
 {
 namespace
@@ -17,30 +19,36 @@ namespace
 
     juce::String escape (const juce::String& text, bool insideQuotes)
     {
-        juce::String result;
-        result.preallocateBytes (text.getNumBytesAsUTF8());
+        // Built as bytes and made a String once: appending to a juce::String looks for its end
+        // every time, which made a long value take seconds.
+        std::string result;
+        result.reserve (text.getNumBytesAsUTF8());
+
+        const auto hex = [&result] (juce::juce_wchar c, const char* prefix, int digits)
+        { result += (prefix + juce::String::toHexString ((int) c).paddedLeft ('0', digits)).toStdString(); };
 
         for (auto p = text.getCharPointer(); !p.isEmpty();)
         {
+            const auto* characterStart = p.getAddress();
             const auto c = p.getAndAdvance();
 
             if (c == '\n')
-                result << "\\n";
+                result += "\\n";
             else if (c == '\r')
-                result << "\\r";
+                result += "\\r";
             else if (c == '\t')
-                result << "\\t";
+                result += "\\t";
             else if (insideQuotes && (c == '\\' || c == '"'))
-                result << "\\" << juce::String::charToString (c);
+                result += {'\\', (char) c};
             else if (isControl (c))
-                result << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+                hex (c, "\\x", 2);
             else if (isLayoutControl (c))
-                result << "\\u" << juce::String::toHexString ((int) c).paddedLeft ('0', 4);
+                hex (c, "\\u", 4);
             else
-                result << juce::String::charToString (c);
+                result.append (characterStart, (size_t) (p.getAddress() - characterStart));
         }
 
-        return result;
+        return juce::String::fromUTF8 (result.data(), (int) result.size());
     }
 } // namespace
 

@@ -216,14 +216,20 @@ std::array<SysExPayload, 3> buildConfigurationMessages (int deviceCode, const ju
 
 juce::MemoryBlock frameConfigurationMessages (const std::array<SysExPayload, 3>& payloads)
 {
-    juce::MemoryBlock bytes;
+    constexpr juce::uint8 start = 0xf0, end = 0xf7;
+
+    size_t total = 0;
+    for (const auto& payload : payloads)
+        total += payload.size() + 2;
+
+    juce::MemoryBlock bytes (total);
+    auto* out = static_cast<juce::uint8*> (bytes.getData());
 
     for (const auto& payload : payloads)
     {
-        constexpr juce::uint8 start = 0xf0, end = 0xf7;
-        bytes.append (&start, 1);
-        bytes.append (payload.data(), payload.size());
-        bytes.append (&end, 1);
+        *out++ = start;
+        out = std::copy (payload.begin(), payload.end(), out);
+        *out++ = end;
     }
 
     return bytes;

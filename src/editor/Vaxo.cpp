@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace
@@ -205,11 +206,21 @@ float fittingPointHeight (const juce::Label& label, float designPointHeight)
 // and line breaks: a pasted one would make the saved file one that no XML reader accepts.
 juce::String withoutCharactersXmlForbids (const juce::String& text)
 {
-    juce::String kept;
-    for (auto c : text)
+    // Built as bytes and made a String once: appending to a juce::String looks for its end each
+    // time, which is slow for a long pasted text.
+    std::string kept;
+    kept.reserve (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto* characterStart = p.getAddress();
+        const auto c = p.getAndAdvance();
+
         if (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff))
-            kept += c;
-    return kept;
+            kept.append (characterStart, (size_t) (p.getAddress() - characterStart));
+    }
+
+    return juce::String::fromUTF8 (kept.data(), (int) kept.size());
 }
 
 // A slider hands its tooltip to its buttons and text box only when they are made; these are
@@ -320,6 +331,9 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         editor.setTextToShowWhenEmpty ("unset", emptyTextColour);
         editor.setJustification (juce::Justification::centred);
         editor.setSelectAllWhenFocused (true);
+        // Typing or pasting stops where the field stops showing a stored text: a pasted book would
+        // otherwise be laid out and wrapped in a field a few words wide.
+        editor.setInputRestrictions ((int) maxShownTextLength);
         editor.setColour (juce::TextEditor::textColourId, foreground);
         editor.setColour (juce::TextEditor::backgroundColourId, background);
         editor.setColour (juce::TextEditor::outlineColourId, background);
@@ -1338,6 +1352,7 @@ void Vaxo::updateUnitMark()
 
     if (chosen.name.isEmpty())
     {
+        tooltipFor.reset();
         uploadButton.setMarked (false);
         uploadButton.setTooltip ("Choose the MIDI output of the unit to upload to\n" + uploadKeyTip());
         return;
@@ -1353,6 +1368,17 @@ void Vaxo::updateUnitMark()
     const auto hasIt =
         lastDelivery.has_value() &&
         lastDelivery->bytes == frameConfigurationMessages (buildConfigurationMessages (deviceCode, state->tree));
+    uploadButton.setMarked (!hasIt);
+
+    // The tooltip's words change far less often than the configuration: not at every step of a drag.
+    const auto connected = topBar.isChosenOutputConnected();
+    const auto deliveryTime = lastDelivery.has_value() ? lastDelivery->time : juce::Time();
+    if (tooltipFor.has_value() && tooltipFor->outputName == chosen.name && tooltipFor->hasIt == hasIt &&
+        tooltipFor->connected == connected && tooltipFor->deliveryTime == deliveryTime &&
+        tooltipFor->day == juce::Time::getCurrentTime().getDayOfYear())
+        return;
+
+    tooltipFor = TooltipState{chosen.name, hasIt, connected, deliveryTime, juce::Time::getCurrentTime().getDayOfYear()};
 
     juce::String tip;
     if (!lastDelivery.has_value())
@@ -1363,10 +1389,9 @@ void Vaxo::updateUnitMark()
         tip = chosen.name + " does not have this configuration; it has what was uploaded " +
               describeTime (lastDelivery->time);
 
-    if (!topBar.isChosenOutputConnected())
+    if (!connected)
         tip += " (not connected)";
 
-    uploadButton.setMarked (!hasIt);
     uploadButton.setTooltip (tip + "\n" + uploadKeyTip());
 }
 

@@ -227,6 +227,16 @@ private:
     // What the chosen output received last, read from the settings when the choice changes.
     juce::String deliveryOutputName;
     std::optional<ApplicationSettings::Delivery> lastDelivery;
+
+    // What UPLOAD's tooltip was last written for.
+    struct TooltipState
+    {
+        juce::String outputName;
+        bool hasIt, connected;
+        juce::Time deliveryTime;
+        int day; // "14:03" becomes "16 Dec 14:03" when the day changes
+    };
+    std::optional<TooltipState> tooltipFor;
     bool historyFailureShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vaxo)

@@ -2,6 +2,9 @@
 
 #include "Identifiers.h"
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
 bool isMissing (const juce::var& value) { return value.isUndefined() || value.isVoid(); }
@@ -83,8 +86,49 @@ bool ParameterTable::sameValue (const juce::var& a, const juce::var& b)
     return a == b;
 }
 
+bool ParameterTable::differsNearTheEnd (const juce::ValueTree& settings) const
+{
+    // ControllerState moves each parameter it writes to the end of its list and the list to the end
+    // of the tree, so what an edit changed is found first from that end.
+    std::array<juce::ValueTree, 5> firstLists;
+    forEachFirstList (settings,
+                      [&firstLists] (const juce::ValueTree& list, int bank) { firstLists[(size_t) bank] = list; });
+
+    for (auto l = settings.getNumChildren(); --l >= 0;)
+    {
+        const auto list = settings.getChild (l);
+        const auto first = std::find (firstLists.begin(), firstLists.end(), list);
+
+        if (first == firstLists.end())
+            continue;
+
+        const auto& values = banks[(size_t) std::distance (firstLists.begin(), first)];
+
+        for (auto n = list.getNumChildren(); --n >= 0;)
+        {
+            const auto node = list.getChild (n);
+            const auto& value = node.getProperty (ids::value);
+            const auto id = node.getProperty (ids::id).toString();
+            const auto found = values.find (id);
+
+            const auto differs = found == values.end() ? !isMissing (value) : !sameValue (found->second.value, value);
+
+            // Only the first node of an identifier is ever read; a later duplicate is no difference.
+            if (differs && list.getChildWithProperty (ids::id, id) == node)
+                return true;
+        }
+    }
+
+    return false;
+}
+
 bool ParameterTable::holdsSameValuesAs (const juce::ValueTree& settings) const
 {
+    // Most comparisons are made while the configuration differs, and the difference is usually
+    // found at once; only a configuration that seems equal needs the exact comparison below.
+    if (differsNearTheEnd (settings))
+        return false;
+
     // Which of this table's entries the tree has shown so far: a second node of an identifier is
     // a duplicate, which nobody reads.
     std::vector<bool> met ((size_t) numEntries, false);

@@ -47,4 +47,8 @@ private:
     std::array<Bank, 5> banks;
     int numEntries = 0;
     int numDefined = 0;
+
+    // Looks for a difference from the most recently written end of the tree. True when it finds
+    // one; false says nothing.
+    bool differsNearTheEnd (const juce::ValueTree& settings) const;
 };

@@ -407,13 +407,6 @@ void checkSavedFormLoads (const juce::ValueTree& tree)
     }
 }
 
-juce::ValueTree prepareForModel (juce::ValueTree tree, const juce::Identifier& expectedType)
-{
-    presetFile::checkType (tree, expectedType);
-    presetFile::completeWithFactoryDefaults (tree);
-    checkSavedFormLoads (tree);
-    return tree;
-}
 } // namespace
 
 //==============================================================================
@@ -501,13 +494,21 @@ juce::MemoryBlock toDocument (const juce::ValueTree& tree)
     return document.getMemoryBlock();
 }
 
+juce::ValueTree prepare (juce::ValueTree tree, const juce::Identifier& expectedType)
+{
+    checkType (tree, expectedType);
+    completeWithFactoryDefaults (tree);
+    checkSavedFormLoads (tree);
+    return tree;
+}
+
 juce::ValueTree load (const void* data, size_t numBytes, const juce::Identifier& expectedType)
 {
-    return prepareForModel (parse (data, numBytes), expectedType);
+    return prepare (parse (data, numBytes), expectedType);
 }
 
 juce::ValueTree load (const juce::File& file, const juce::Identifier& expectedType)
 {
-    return prepareForModel (read (file), expectedType);
+    return prepare (read (file), expectedType);
 }
 } // namespace presetFile

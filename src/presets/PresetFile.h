@@ -52,6 +52,10 @@ void completeWithFactoryDefaults (juce::ValueTree& tree);
 // The bytes a preset file holds for the tree: the XML savePresetToFile writes.
 juce::MemoryBlock toDocument (const juce::ValueTree& tree);
 
+// What load does once the file is read: check the type, complete, and make sure that what is
+// saved from the completed tree loads again. Raises PresetException.
+juce::ValueTree prepare (juce::ValueTree tree, const juce::Identifier& expectedType);
+
 // The whole path from file to a tree ready to replace the settings tree: read, check the type,
 // complete, and make sure that what is saved from the completed tree loads again (else "Preset is
 // invalid" / "Loading Value Tree"). Raises PresetException; nothing outside the returned tree is

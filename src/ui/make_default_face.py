@@ -19,11 +19,12 @@ from fontTools.ttLib import TTFont
 
 FAMILY = "Vaxo Sans"
 
-# Basic Latin, Latin-1 Supplement, Latin Extended-A, the general punctuation in use (dashes,
-# quotes, bullet, ellipsis, per mille, single angle quotes), the euro and trade mark signs, and
-# the replacement character.
-CHARACTERS = ([*range(0x20, 0x7F), *range(0xA0, 0x180), *range(0x2010, 0x2028), *range(0x2030, 0x203B),
-               0x20AC, 0x2122, 0xFFFD])
+# Basic Latin, Latin-1 Supplement, Latin Extended-A and -B, Greek and Coptic, Cyrillic (names
+# are typed in the user's own alphabet, even if the unit shows them as '?'), the general
+# punctuation in use (dashes, quotes, bullet, ellipsis, per mille, single angle quotes), the euro
+# and trade mark signs, and the replacement character.
+CHARACTERS = ([*range(0x20, 0x7F), *range(0xA0, 0x250), *range(0x370, 0x400), *range(0x400, 0x530),
+               *range(0x2010, 0x2028), *range(0x2030, 0x203B), 0x20AC, 0x2122, 0xFFFD])
 
 # Only what JUCE reads: it lays text out with the 'kern' table and ignores OpenType layout.
 DROPPED_TABLES = ["GSUB", "GPOS", "GDEF", "MATH", "FFTM"]
