@@ -281,3 +281,52 @@ TEST_F (PresetLibraryMenuTest, NewFoldersShowInTheMenuAndTheFileManagerIsAskedTo
     EXPECT_EQ (main->getEditor()->topBar.getPresetManager().getNumPresets(), 3);
     EXPECT_EQ (shown(), "Bass");
 }
+
+TEST_F (PresetLibraryTest, TheEditorsSaveDialogSelectsTheNameBeforeTheExtension)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own save dialog is shown here";
+
+    PresetManagerUI manager (productName);
+    juce::String shownText;
+    juce::Range<int> selected;
+
+    // Runs inside the dialog's modal loop, after the dialog has made its selection: reads it, then
+    // types a name over it and accepts.
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            juce::MessageManager::callAsync (
+                [&]
+                {
+                    auto* box = juce::Component::getCurrentlyModalComponent();
+                    ASSERT_NE (box, nullptr);
+                    juce::FileBrowserComponent* browser = nullptr;
+                    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+                    {
+                        for (auto* child : c.getChildren())
+                        {
+                            if (auto* b = dynamic_cast<juce::FileBrowserComponent*> (child))
+                                browser = b;
+                            find (*child);
+                        }
+                    };
+                    find (*box);
+                    ASSERT_NE (browser, nullptr);
+                    auto* field = PresetManagerUI::findNameField (*browser);
+                    ASSERT_NE (field, nullptr);
+
+                    shownText = field->getText();
+                    selected = field->getHighlightedRegion();
+                    field->insertTextAtCaret ("Live set");
+                    box->exitModalState (1);
+                });
+        });
+
+    juce::FileChooser chooser ("Choose a file to save...", manager.getProposedSaveFile(), "*.preset", true);
+    const auto chosen = manager.runSaveDialog (chooser);
+
+    EXPECT_EQ (shownText, "preset_name.preset");
+    EXPECT_EQ (selected, juce::Range<int> (0, 11));
+    EXPECT_EQ (chosen, userPresetFolder().getChildFile ("Live set.preset"));
+}

@@ -42,7 +42,12 @@ public:
 
     // Shows the save dialog and gives the file chosen, or an empty File when the user cancelled.
     // The program shows the operating system's dialog; tests answer in the user's place.
+    // Where the system has no save dialog of its own, the editor shows JUCE's file browser with
+    // the proposed name's part before ".preset" selected.
     std::function<juce::File (juce::FileChooser&)> runSaveDialog;
+
+    // The file name field of a file browser.
+    static juce::TextEditor* findNameField (juce::Component& browser);
 
     const juce::PopupMenu* getPresetMenu() const noexcept { return presetMenu.get(); }
 
