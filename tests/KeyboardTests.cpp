@@ -324,3 +324,63 @@ TEST_F (KeyboardTest, EveryControlSaysWhatItSets)
     EXPECT_TRUE (editor().uploadButton.getTooltip().contains ("U")) << editor().uploadButton.getTooltip();
     EXPECT_TRUE (editor().textEditors[4].getTooltip().contains ("never sent"));
 }
+
+TEST_F (KeyboardTest, ARightClickOnABankButtonOrACaptionOpensItsMenu)
+{
+    const auto rightClick = [this] (juce::Component& target)
+    {
+        auto* peer = main->getPeer();
+        const auto position = main->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        const auto now = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+                                juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                now);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                now + 50);
+        pumpMessages();
+    };
+
+    // The open menu's items, read through JUCE's accessibility names of its item components.
+    const auto openMenuItems = []
+    {
+        juce::StringArray items;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent (i); window->isVisible() && window->getName() == "menu")
+                for (auto* item : window->getChildren())
+                    if (auto* handler = item->getAccessibilityHandler())
+                        items.add (handler->getTitle());
+        return items;
+    };
+
+    rightClick (editor().bankButtons[2]);
+    ASSERT_TRUE (testing_support::runMessageLoopUntil ([&] { return !openMenuItems().isEmpty(); }));
+    EXPECT_TRUE (openMenuItems().contains ("Copy bank")) << openMenuItems().joinIntoString (", ");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+
+    rightClick (editor().controlLabels[5]);
+    ASSERT_TRUE (testing_support::runMessageLoopUntil ([&] { return !openMenuItems().isEmpty(); }));
+    EXPECT_TRUE (openMenuItems().contains ("Paste")) << openMenuItems().joinIntoString (", ");
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+}
+
+TEST_F (KeyboardTest, TheUndoButtonAlsoShowsTheBankItChanges)
+{
+    editor().selectBank (2);
+    edit ([this] { editor().textEditors[0].setText ("x"); });
+    state().setParameter (ids::fader1_text, "Lead", 2);
+    pumpMessages();
+    editor().selectBank (0);
+
+    for (auto* child : bar().getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == "undo")
+            button->triggerClick();
+    pumpMessages();
+
+    EXPECT_EQ (state().getParameter (ids::fader1_text, 2).toString(), "unset");
+    EXPECT_EQ (editor().selectedBank, 2);
+}
