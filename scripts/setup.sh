@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building vaxo needs on a Debian machine, then configures the build.
 #   bash scripts/setup.sh editor   what the editor and vaxo-cli need (scripts/run.sh)
-#   bash scripts/setup.sh test     that, and the test, benchmark, formatting and fuzzing tools
-#                                  (scripts/test.sh)
+#   bash scripts/setup.sh package  that, and what `cpack -G DEB` needs to make the Debian package
+#   bash scripts/setup.sh test     all that, and the test, benchmark, formatting and fuzzing tools
+#                                  and the package checkers (scripts/test.sh)
 # Fast and quiet when everything is already there: apt-get runs only for missing packages, and the
 # build folder is configured again only when the tests must be switched on.
 set -euo pipefail
@@ -15,18 +16,22 @@ packages=(
     juce-modules-source cmake ninja-build g++ make pkg-config ccache
     libxml2-dev fonts-dejavu-core python3-fonttools
 )
+# dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack finds the programs with file.
+package_packages=(dpkg-dev file)
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils
     desktop-file-utils libxml2-utils
     clang libclang-rt-14-dev clang-format
+    lintian appstream man-db groff-base
 )
 
 case "$mode" in
 editor) ;;
-test) packages+=("${test_packages[@]}") ;;
+package) packages+=("${package_packages[@]}") ;;
+test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: bash scripts/setup.sh [editor|test]" >&2
+    echo "usage: bash scripts/setup.sh [editor|package|test]" >&2
     exit 2
     ;;
 esac

@@ -44,12 +44,16 @@ namespace
                               "  outputs                    list the MIDI outputs (position, name, identifier)\n"
                               "  send PRESET --to OUTPUT    upload PRESET to OUTPUT (its name or position)\n"
                               "  import SYX [-o FILE]       write the preset a .syx file holds\n"
-                              "  --help                     show this text\n"
+                              "  --help, -h, help           show this text\n"
                               "  --version                  show the version\n"
                               "\n"
                               "Without -o, or with -o -, the SysEx or the preset goes to standard output. -- ends\n"
                               "the options, so that the names after it may start with a dash. Every upload is kept\n"
-                              "in the editor's upload history.\n";
+                              "in the editor's upload history.\n"
+                              "\n"
+                              "Exit status: 0 on success; 1 when a file cannot be loaded or written or an output\n"
+                              "cannot be used (the reason goes to standard error); 2 on wrong usage.\n"
+                              "The manual page (man vaxo-cli) says more.\n";
 
     int usageFailure (std::ostream& err, const juce::String& problem)
     {
