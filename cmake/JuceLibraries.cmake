@@ -47,12 +47,16 @@ add_library(vaxo_juce_core STATIC)
 vaxo_add_juce_modules(vaxo_juce_core ${VAXO_JUCE_CORE_MODULES})
 target_include_directories(vaxo_juce_core SYSTEM PUBLIC "${JUCE_MODULES_DIR}")
 target_compile_definitions(vaxo_juce_core PUBLIC ${VAXO_JUCE_DEFINITIONS} $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1>)
-target_link_libraries(vaxo_juce_core PUBLIC ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} rt
+target_link_libraries(vaxo_juce_core PUBLIC ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS} $<$<PLATFORM_ID:Linux>:rt>
                                      PRIVATE juce::juce_recommended_config_flags)
 set_target_properties(vaxo_juce_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 add_library(vaxo_juce_gui STATIC)
 vaxo_add_juce_modules(vaxo_juce_gui ${VAXO_JUCE_GUI_MODULES})
-target_link_libraries(vaxo_juce_gui PUBLIC vaxo_juce_core juce::pkgconfig_JUCE_IMG_LINUX_DEPS
-                                    PRIVATE juce::juce_recommended_config_flags)
+target_link_libraries(vaxo_juce_gui PUBLIC vaxo_juce_core PRIVATE juce::juce_recommended_config_flags)
+if(WIN32)
+    include("${CMAKE_CURRENT_LIST_DIR}/WindowsJuceLibraries.cmake")
+else()
+    target_link_libraries(vaxo_juce_gui PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 set_target_properties(vaxo_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -55,6 +55,30 @@ if ((${#missing[@]})); then
     "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# The Windows build and its tests under Wine (tests/windows_test.sh) are optional: when these cannot
+# be installed, only those tests are skipped.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 nsis
+    dpkg-dev icoutils imagemagick
+)
+windows_missing=()
+for package in "${windows_packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        windows_missing+=("$package")
+    fi
+done
+if ((${#windows_missing[@]})); then
+    echo "Installing for the Windows build: ${windows_missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${windows_missing[@]}" >/dev/null 2>&1 ||
+        { "${sudo_cmd[@]}" apt-get update -qq >/dev/null 2>&1 &&
+            "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+                "${windows_missing[@]}" >/dev/null 2>&1; }; } ||
+        echo "The Windows toolchain could not be installed; the Windows tests will be skipped."
+fi
+
 if [ -x "$root/scripts/fetch-fonts.sh" ]; then
     bash "$root/scripts/fetch-fonts.sh" || echo "Montserrat fonts unavailable; the default typeface will be used."
 fi

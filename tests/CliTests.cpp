@@ -15,15 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <dirent.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -31,11 +24,42 @@
 #include <sstream>
 #include <utility>
 
+#if JUCE_WINDOWS
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <string>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 extern char** environ;
+#endif
 
 namespace
 {
+#if JUCE_WINDOWS
+const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli.exe"};
+
+// Windows has no limit on the size of the files a process writes.
+using FileSizeLimit = long long;
+constexpr FileSizeLimit noFileSizeLimit = -1;
+#else
 const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli"};
+
+using FileSizeLimit = rlim_t;
+constexpr FileSizeLimit noFileSizeLimit = RLIM_INFINITY;
+#endif
 
 struct Result
 {
@@ -61,9 +85,84 @@ struct Launch
     juce::StringArray arguments;
     juce::File workingDirectory{};
     Output output = Output::file;
-    rlim_t fileSizeLimit = RLIM_INFINITY;
+    FileSizeLimit fileSizeLimit = noFileSizeLimit;
 };
 
+#if JUCE_WINDOWS
+// One argument quoted so that the C runtime's parser of the command line gives it back unchanged:
+// backslashes count only before a quote, where they are doubled.
+std::wstring quotedArgument (const juce::String& argument)
+{
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+
+    for (const auto c : std::wstring (argument.toWideCharPointer()))
+    {
+        if (c == L'\\')
+        {
+            ++backslashes;
+            continue;
+        }
+
+        quoted.append (c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        quoted += c;
+        backslashes = 0;
+    }
+
+    quoted.append (2 * backslashes, L'\\');
+    return quoted + L"\"";
+}
+
+// Standard output into a file; the other kinds of output are POSIX things, tested on Linux.
+Result runCli (const Launch& launch)
+{
+    const juce::TemporaryFile outFile, errFile;
+    EXPECT_EQ (launch.output, Output::file);
+
+    SECURITY_ATTRIBUTES inherited{sizeof (SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto createFile = [&] (const juce::File& file)
+    {
+        return CreateFileW (file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof (startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = CreateFileW (L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    startup.hStdOutput = createFile (outFile.getFile());
+    startup.hStdError = createFile (errFile.getFile());
+
+    auto commandLine = quotedArgument (cliProgram.getFullPathName());
+    for (const auto& a : launch.arguments)
+        commandLine += L" " + quotedArgument (a);
+
+    const auto workingDirectory = launch.workingDirectory.getFullPathName();
+
+    Result result;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW (cliProgram.getFullPathName().toWideCharPointer(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_NO_WINDOW, nullptr,
+                        workingDirectory.isEmpty() ? nullptr : workingDirectory.toWideCharPointer(), &startup,
+                        &process))
+    {
+        WaitForSingleObject (process.hProcess, INFINITE);
+        DWORD exitCode = 0;
+        GetExitCodeProcess (process.hProcess, &exitCode);
+        result.status = (int) exitCode;
+        CloseHandle (process.hThread);
+        CloseHandle (process.hProcess);
+    }
+
+    for (auto handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        CloseHandle (handle);
+
+    outFile.getFile().loadFileAsData (result.out);
+    result.err = errFile.getFile().loadFileAsString();
+    return result;
+}
+#else
 Result runCli (const Launch& launch)
 {
     const juce::TemporaryFile outFile, errFile;
@@ -156,6 +255,7 @@ Result runCli (const Launch& launch)
     result.err = errFile.getFile().loadFileAsString();
     return result;
 }
+#endif
 
 Result runCli (const juce::StringArray& arguments) { return runCli (Launch{arguments}); }
 
@@ -192,6 +292,7 @@ juce::MemoryBlock contentOf (const juce::File& file)
     return content;
 }
 
+#if !JUCE_WINDOWS
 mode_t modeOf (const juce::File& file)
 {
     struct stat info
@@ -207,6 +308,7 @@ juce::String linkText (const juce::File& link)
     const auto length = ::readlink (link.getFullPathName().toRawUTF8(), text, sizeof (text));
     return length < 0 ? juce::String() : juce::String (text, (size_t) length);
 }
+#endif
 
 // A preset holding only the given nodes, as a hand-edited file would.
 juce::String presetWith (const juce::String& globalNodes, const juce::String& bankANodes = {})
@@ -258,7 +360,7 @@ struct CliTest : ::testing::Test
     // Runs with the test's folder as the working directory, so names can be given as a user
     // types them.
     Result runHere (const juce::StringArray& arguments, Output output = Output::file,
-                    rlim_t fileSizeLimit = RLIM_INFINITY)
+                    FileSizeLimit fileSizeLimit = noFileSizeLimit)
     {
         return runCli (Launch{arguments, folder, output, fileSizeLimit});
     }
@@ -266,6 +368,25 @@ struct CliTest : ::testing::Test
     const juce::File folder{juce::File::createTempFile ("vaxo-cli")};
 };
 } // namespace
+
+#if !JUCE_WINDOWS
+// A file name need not be UTF-8 on Linux, but JUCE can neither hold nor open such a name: the
+// program says so instead of handing the bytes to JUCE's text conversion.
+TEST_F (CliTest, AnArgumentThatIsNotUtf8TextIsAUsageError)
+{
+    for (const auto* bytes : {"\\300", "\\377.preset", "a\\200b"})
+    {
+        SCOPED_TRACE (bytes);
+        juce::ChildProcess process;
+        ASSERT_TRUE (process.start (
+            juce::StringArray{"/bin/sh", "-c", juce::String ("exec \"$0\" check \"$(printf '") + bytes + "')\" 2>&1",
+                              cliProgram.getFullPathName()}));
+        const auto output = process.readAllProcessOutput();
+        EXPECT_EQ (process.getExitCode(), 2u);
+        EXPECT_EQ (output, "vaxo-cli: an argument is not UTF-8 text\n");
+    }
+}
+#endif
 
 TEST_F (CliTest, InformationAndUsage)
 {
@@ -405,7 +526,11 @@ TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
 
     const auto holdsSysEx = [&] (const juce::File& file)
     {
+#if JUCE_WINDOWS
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+#else
         EXPECT_TRUE (S_ISREG (modeOf (file))) << file.getFullPathName();
+#endif
         EXPECT_EQ (contentOf (file), expected) << file.getFullPathName();
     };
 
@@ -418,6 +543,7 @@ TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
          [&] (const juce::File& f, const Result&) { holdsSysEx (f.getChildFile ("out.syx")); },
          {"in.xml", "out.syx"}},
 
+#if !JUCE_WINDOWS
         {"a regular file, whose permissions stay",
          [] (const juce::File& f)
          {
@@ -462,6 +588,7 @@ TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
              holdsSysEx (f.getChildFile ("made.syx"));
          },
          {"in.xml", "dangling.syx", "made.syx"}},
+#endif
 
         {"an empty folder",
          [] (const juce::File& f) { f.getChildFile ("folder").createDirectory(); },
@@ -489,6 +616,7 @@ TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
          { EXPECT_TRUE (f.getChildFile ("in.xml").loadFileAsString().startsWith ("<?xml")); },
          {"in.xml"}},
 
+#if !JUCE_WINDOWS
         {"the input under another name",
          [] (const juce::File& f)
          {
@@ -501,6 +629,7 @@ TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
          [] (const juce::File& f, const Result&)
          { EXPECT_TRUE (f.getChildFile ("same.syx").loadFileAsString().startsWith ("<?xml")); },
          {"in.xml", "same.syx"}},
+#endif
 
         {"a preset",
          [] (const juce::File& f) { f.getChildFile ("b.PRESET").replaceWithText ("keep me"); },
@@ -511,6 +640,7 @@ TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
          { EXPECT_EQ (f.getChildFile ("b.PRESET").loadFileAsString(), "keep me"); },
          {"in.xml", "b.PRESET"}},
 
+#if !JUCE_WINDOWS
         {"a link to a preset",
          [] (const juce::File& f)
          {
@@ -523,6 +653,7 @@ TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
          [] (const juce::File& f, const Result&)
          { EXPECT_EQ (f.getChildFile ("b.preset").loadFileAsString(), "keep me"); },
          {"in.xml", "b.preset", "b.syx"}},
+#endif
 
         {"standard output",
          [] (const juce::File&) {},
@@ -551,6 +682,8 @@ TEST_F (CliTest, EachKindOfOutputTargetIsWrittenFollowedOrRefused)
     }
 }
 
+// FIFOs, device files, file size limits, closed streams and broken pipes: POSIX things.
+#if !JUCE_WINDOWS
 TEST_F (CliTest, AFifoWithAReaderGetsTheMessagesAndStaysAFifo)
 {
     const auto fifo = folder.getChildFile ("port");
@@ -652,6 +785,7 @@ TEST_F (CliTest, AnOutputThatCannotBeWrittenEndsWithAnError)
         }
     }
 }
+#endif
 
 //==============================================================================
 TEST_F (CliTest, LoadErrorsNameTheFileAndTheReasonAfterTheEditorsMessage)
@@ -659,8 +793,10 @@ TEST_F (CliTest, LoadErrorsNameTheFileAndTheReasonAfterTheEditorsMessage)
     const juce::String unparsable = "Error while Loading XML: Could not parse preset: ";
 
     folder.getChildFile ("folder.preset").createDirectory();
+#if !JUCE_WINDOWS
     ASSERT_EQ (::mkfifo (folder.getChildFile ("fifo.preset").getFullPathName().toRawUTF8(), 0600), 0);
     ::symlink ("gone.preset", folder.getChildFile ("dangling.preset").getFullPathName().toRawUTF8());
+#endif
     write ("big.preset", juce::String::repeatedString (" ", 2 << 20));
     write ("empty.preset", "");
     write ("garbage.preset", "this is not a preset");
@@ -675,8 +811,10 @@ TEST_F (CliTest, LoadErrorsNameTheFileAndTheReasonAfterTheEditorsMessage)
     const Case cases[] = {
         {"missing.preset", unparsable + "no such file or directory"},
         {"folder.preset", unparsable + "it is a folder"},
+#if !JUCE_WINDOWS
         {"fifo.preset", unparsable + "it is not a regular file"},
         {"dangling.preset", unparsable + "it is a link to a file that does not exist"},
+#endif
         {"big.preset", unparsable + "it holds 2.0 MB, more than the 1.0 MB a preset may hold"},
         {"empty.preset", unparsable + "the file is empty"},
         {"garbage.preset", unparsable + "its content is not well-formed preset XML"},
@@ -688,6 +826,21 @@ TEST_F (CliTest, LoadErrorsNameTheFileAndTheReasonAfterTheEditorsMessage)
     {
         SCOPED_TRACE (c.name);
         const auto expected = juce::String (c.name) + ": " + c.error + "\n";
+
+#if JUCE_WINDOWS
+        // Why a path leads nowhere is told in the system's own words, which differ between
+        // versions of Windows: one line, as the rest of the sentence.
+        if (juce::String (c.name) == "missing.preset")
+        {
+            const auto converted = runHere ({"syx", c.name});
+            EXPECT_EQ (converted.status, 1);
+            EXPECT_TRUE (converted.err.startsWith ("vaxo-cli: missing.preset: " + unparsable)) << converted.err;
+            EXPECT_TRUE (converted.err.endsWith ("\n") && !converted.err.endsWith (".\n")) << converted.err;
+            EXPECT_FALSE (converted.err.containsAnyOf ("\r") || converted.err.trimEnd().containsChar ('\n'))
+                << converted.err;
+            continue;
+        }
+#endif
 
         const auto converted = runHere ({"syx", c.name});
         EXPECT_EQ (converted.status, 1);
@@ -827,7 +980,14 @@ TEST_F (CliTest, WhatComesFromAFileOrDeviceIsPrintedEscaped)
                                                                    "\xc2\x9b"
                                                                    "31me\xe2\x80\xa8"
                                                                    "f\xe2\x80\xaeg\\h&quot;\"/>")));
+#if JUCE_WINDOWS
+    // Windows refuses control characters in file names; a right-to-left override it takes.
+    const juce::String oddName = juce::String::fromUTF8 ("odd\xe2\x80\xaename.preset");
+    const juce::String oddNameShown{"odd\\u202ename.preset"};
+#else
     const juce::String oddName{"odd\n\x1b[2Jname.preset"};
+    const juce::String oddNameShown{"odd\\n\\x1b[2Jname.preset"};
+#endif
     write (oddName, "not a preset");
 
     const auto result = runHere ({"check", "texts.preset", oddName});
@@ -839,9 +999,9 @@ TEST_F (CliTest, WhatComesFromAFileOrDeviceIsPrintedEscaped)
     EXPECT_TRUE (lines[1].startsWith (
         "  warning bank A fader1_text: \"a\\tb\\nc\\rd\\x9b31me\\u2028f\\u202eg\\\\h\\\"\" holds control characters"))
         << lines[1];
-    EXPECT_TRUE (
-        lines.contains ("error odd\\n\\x1b[2Jname.preset: Error while Loading XML: Could not parse preset: its "
-                        "content is not well-formed preset XML"))
+    EXPECT_TRUE (lines.contains ("error " + oddNameShown +
+                                 ": Error while Loading XML: Could not parse preset: its "
+                                 "content is not well-formed preset XML"))
         << text;
 
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)

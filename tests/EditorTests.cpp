@@ -425,14 +425,17 @@ TEST_F (ShownEditorTest, TextIsCommittedOnReturnAndFocusLossButNotOnEscape)
         auto& textEditor = editor.textEditors[c.editorIndex];
         auto& elsewhere = editor.textEditors[c.editorIndex == 0 ? 1 : 0];
 
-        // Escape alone keeps the model as it was.
+        // Escape keeps the model as it was, takes back the typing and leaves the field.
         textEditor.grabKeyboardFocus();
         ASSERT_TRUE (textEditor.hasKeyboardFocus (false));
         type ("draft");
         press (juce::KeyPress (juce::KeyPress::escapeKey));
         EXPECT_EQ (state.getParameter (c.parameter, 1).toString(), "unset");
+        EXPECT_EQ (textEditor.getText(), "unset");
+        EXPECT_FALSE (textEditor.hasKeyboardFocus (false));
 
         // Return commits the whole text, spaces included, and leaves the editor.
+        textEditor.grabKeyboardFocus();
         ASSERT_TRUE (textEditor.hasKeyboardFocus (false));
         press (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0));
         type (" Snare ");
@@ -715,7 +718,9 @@ TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
                 isPair (&editor.maxLabels[k], &editor.rangeSliders[k]))
                 return true;
 
-        return isPair (&editor.screenBrightnessSlider, &editor.ledBrightnessSlider);
+        // The preview of the unit's display lies on the faceplate's display.
+        return isPair (&editor.screenBrightnessSlider, &editor.ledBrightnessSlider) ||
+               isPair (&editor.displayPreview, &editor.faceplate);
     };
 
     for (const auto& [width, height] : sizes)

@@ -9,10 +9,12 @@
 #include <functional>
 #include <optional>
 #include <pthread.h>
+
+#if !JUCE_WINDOWS
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using namespace preset_testing;
 
@@ -72,6 +74,14 @@ protected:
 //==============================================================================
 TEST (PresetFolders, LiveUnderTheUsersConfigurationAndTheCommonApplicationData)
 {
+#if JUCE_WINDOWS
+    const auto appData = juce::SystemStats::getEnvironmentVariable ("APPDATA", {});
+    ASSERT_TRUE (appData.isNotEmpty());
+    EXPECT_EQ (getUserPresetFolderPath ("vaxo"), appData + "\\MorrowHale\\vaxo\\Library\\Presets\\");
+    EXPECT_TRUE (
+        getFactoryPresetFolderPath ("vaxo").equalsIgnoreCase ("C:\\ProgramData\\MorrowHale\\vaxo\\Presets\\main\\"))
+        << getFactoryPresetFolderPath ("vaxo");
+#else
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     EXPECT_EQ (getUserPresetFolderPath ("vaxo"),
                home.getChildFile (".config/MorrowHale/vaxo/Library/Presets").getFullPathName() + "/");
@@ -79,8 +89,10 @@ TEST (PresetFolders, LiveUnderTheUsersConfigurationAndTheCommonApplicationData)
     const auto common = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
     EXPECT_EQ (getFactoryPresetFolderPath ("vaxo"),
                common.getChildFile ("MorrowHale/vaxo/Presets/main").getFullPathName() + "/");
+#endif
 }
 
+#if JUCE_LINUX || JUCE_BSD
 TEST (PresetFolders, HonourTheDesktopsConfigurationFolderOnlyWhenItIsAbsolute)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
@@ -104,6 +116,7 @@ TEST (PresetFolders, HonourTheDesktopsConfigurationFolderOnlyWhenItIsAbsolute)
 
     unsetenv ("XDG_CONFIG_HOME");
 }
+#endif
 
 TEST (PresetFolders, NameAndFactoryFlagComeFromThePath)
 {
@@ -205,6 +218,7 @@ TEST_F (PresetFile, AWriteThatCannotCompleteKeepsTheOldFileAndLeavesNoTemporaryF
     const auto file = scratch ("kept.preset");
     writeFile (file, "<vaxo/>");
 
+#if !JUCE_WINDOWS
     // A tiny file size limit makes the write fail part-way, as a full disk would.
     signal (SIGXFSZ, SIG_IGN);
     rlimit previous{};
@@ -218,6 +232,7 @@ TEST_F (PresetFile, AWriteThatCannotCompleteKeepsTheOldFileAndLeavesNoTemporaryF
     EXPECT_FALSE (written);
     EXPECT_EQ (file.loadFileAsString(), "<vaxo/>");
     EXPECT_EQ (scratchFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+#endif
 
     EXPECT_FALSE (savePresetToFile (model.state.tree, scratch ("missing/folder/x.preset")));
     EXPECT_FALSE (scratch ("missing").exists());
@@ -360,6 +375,7 @@ TEST_F (PresetFile, TextEncodingsATextEditorSavesAreRead)
     }
 }
 
+#if !JUCE_WINDOWS
 TEST_F (PresetFile, FifoIsRefusedAtOnceInsteadOfWaitingForAWriter)
 {
     const auto fifo = scratch ("fifo.preset");
@@ -368,6 +384,7 @@ TEST_F (PresetFile, FifoIsRefusedAtOnceInsteadOfWaitingForAWriter)
     // A reader that waited for a writer would hang here; the test's time limit reports it.
     EXPECT_EQ (readFailure (fifo).context, "Loading XML");
 }
+#endif
 
 namespace
 {
@@ -388,10 +405,14 @@ TEST_F (PresetFile, AHugeFileIsRefusedWithoutBeingRead)
     // Reading the count itself takes a few hundred bytes.
     constexpr juce::int64 slackBytes = 64 * 1024;
 
-    // Sparse, so making it costs nothing; reading it would take seconds.
+    // Only its end is set, so making it costs nothing; reading it would take seconds.
     const auto huge = scratch ("huge.preset");
-    huge.create();
-    ASSERT_EQ (truncate (huge.getFullPathName().toRawUTF8(), 4LL << 30), 0);
+    {
+        juce::FileOutputStream stream (huge);
+        ASSERT_TRUE (stream.openedOk());
+        ASSERT_TRUE (stream.setPosition (4LL << 30));
+        ASSERT_TRUE (stream.truncate().wasOk());
+    }
 
     const auto readBefore = bytesReadByThisThread();
     if (!readBefore)
@@ -541,9 +562,14 @@ TEST_F (PresetFile, NamesAreKeptAsWrittenAndDeclarationsAsProperties)
 // document a standard XML tool accepts.
 TEST_F (PresetFile, WhatLoadsIsSavedAsADocumentThatLoadsTheSame)
 {
+#if JUCE_WINDOWS
+    // xmllint is a tool of the Linux machines; on Windows the round trip is checked without it.
+    const juce::File xmllint;
+#else
     const auto xmllint = juce::File ("/usr/bin/xmllint");
     if (!xmllint.existsAsFile())
         GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+#endif
 
     const auto binary = juce::MemoryBlock ("\x01\xff", 2).toBase64Encoding();
     const juce::String odd[] = {
@@ -576,6 +602,9 @@ TEST_F (PresetFile, WhatLoadsIsSavedAsADocumentThatLoadsTheSame)
         const auto again = presetFile::load (file, ids::root);
         EXPECT_TRUE (again.isEquivalentTo (loaded)) << text.substring (0, 200);
         EXPECT_EQ (presetFile::toDocument (again), saved) << text.substring (0, 200);
+
+        if (xmllint == juce::File())
+            continue;
 
         juce::ChildProcess lint;
         ASSERT_TRUE (lint.start (juce::StringArray{xmllint.getFullPathName(), "--noout", file.getFullPathName()},

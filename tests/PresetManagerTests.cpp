@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -767,8 +768,31 @@ TEST_F (PresetManagerTest, StartUpWritesInitOnceAndMakesItCurrent)
 //==============================================================================
 TEST_F (PresetManagerTest, SavingProposesANameInTheUserFolderAndLeavesNothingBehind)
 {
-    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto tempEntriesBefore = temp.getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+    // A temporary folder of this test's own: other tests running beside it use the system's.
+    struct OwnTemporaryFolder
+    {
+        explicit OwnTemporaryFolder (const juce::File& folder)
+        {
+            if (const char* value = std::getenv ("TMPDIR"))
+                previous = value;
+            ::setenv ("TMPDIR", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~OwnTemporaryFolder()
+        {
+            if (previous.has_value())
+                ::setenv ("TMPDIR", previous->c_str(), 1);
+            else
+                ::unsetenv ("TMPDIR");
+        }
+
+        std::optional<std::string> previous;
+    };
+
+    const auto temp = userPresetFolder().getSiblingFile ("temporary-files");
+    ASSERT_TRUE (temp.createDirectory());
+    const OwnTemporaryFolder ownTemporaryFolder (temp);
+    ASSERT_EQ (juce::File::getSpecialLocation (juce::File::tempDirectory), temp);
 
     DefaultModel model;
     PresetManagerUI manager (productName);
@@ -786,7 +810,7 @@ TEST_F (PresetManagerTest, SavingProposesANameInTheUserFolderAndLeavesNothingBeh
     EXPECT_EQ (dialogs, 1);
     EXPECT_TRUE (listener.events.isEmpty());
     EXPECT_EQ (userPresetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
-    EXPECT_EQ (temp.getNumberOfChildFiles (juce::File::findFilesAndDirectories), tempEntriesBefore);
+    EXPECT_EQ (temp.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
 TEST_F (PresetManagerTest, SavingIntoTheUserFolderListsTheFileAndMakesItCurrent)

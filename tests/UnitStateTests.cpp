@@ -174,7 +174,8 @@ TEST_F (UnitState, UploadIsMarkedWhileTheChosenUnitLacksTheConfiguration)
 
         program.chooseOutput (1);
         EXPECT_TRUE (program.unitMarked());
-        EXPECT_EQ (program.tooltip(), "VAXO has not received a configuration from this editor");
+        EXPECT_TRUE (program.tooltip().startsWith ("VAXO has not received a configuration from this editor\n"))
+            << program.tooltip();
 
         program.upload();
         EXPECT_EQ (program.editor.uploadButton.getButtonText(), "SENT");
@@ -202,7 +203,7 @@ TEST_F (UnitState, UploadIsMarkedWhileTheChosenUnitLacksTheConfiguration)
         program.editor.topBar.pollOutputs();
         pumpMessages();
         EXPECT_FALSE (program.unitMarked());
-        EXPECT_TRUE (program.tooltip().endsWith (" (not connected)")) << program.tooltip();
+        EXPECT_TRUE (program.tooltip().contains (" (not connected)\n")) << program.tooltip();
 
         EXPECT_TRUE (openAlerts().empty());
     }

@@ -13,6 +13,8 @@ std::unique_ptr<DefaultLookAndFeel> defaultLookAndFeel;
 
 // Larger than any screen; the window only needs a lower limit.
 constexpr int maximumWindowSize = 16384;
+
+constexpr int placeSettleMilliseconds = 500;
 } // namespace
 
 vaxoApplication::vaxoApplication() = default;
@@ -88,14 +90,69 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name, MidiOutputs& 
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent (outputs, ApplicationSettings::getLibraryFolder ("vaxo"), inputs), true);
     setResizable (true, true);
-    setResizeLimits (MainComponent::minimumWidth, MainComponent::minimumHeight, maximumWindowSize, maximumWindowSize);
-    centreWithSize (getWidth(), getHeight());
+    setConstrainer (&contentSizeConstrainer);
+
+    // JUCE's own restoring moves a window that would lie off every screen back onto one.
+    const auto remembered = static_cast<MainComponent*> (getContentComponent())->getSettings().getWindowState();
+    if (remembered.isEmpty() || !restoreWindowStateFromString (remembered))
+        centreWithSize (getWidth(), getHeight());
 
     // On the desktop only now that everything shaping the native window is set: JUCE rebuilds a
     // window already there whenever its title bar or resizability changes, and shows each one it
     // rebuilds, so the user would see a window appear and be replaced while the program starts.
     addToDesktop();
     setVisible (true);
+}
+
+void vaxoApplication::MainWindow::ContentSizeConstrainer::checkBounds (juce::Rectangle<int>& bounds,
+                                                                       const juce::Rectangle<int>& previousBounds,
+                                                                       const juce::Rectangle<int>& limits,
+                                                                       bool isStretchingTop, bool isStretchingLeft,
+                                                                       bool isStretchingBottom, bool isStretchingRight)
+{
+    juce::BorderSize<int> frame;
+
+    if (auto* peer = window.getPeer())
+        if (const auto frameSize = peer->getFrameSizeIfPresent())
+            frame = *frameSize;
+
+    setSizeLimits (MainComponent::minimumWidth + frame.getLeftAndRight(),
+                   MainComponent::minimumHeight + frame.getTopAndBottom(), maximumWindowSize, maximumWindowSize);
+
+    ComponentBoundsConstrainer::checkBounds (bounds, previousBounds, limits, isStretchingTop, isStretchingLeft,
+                                             isStretchingBottom, isStretchingRight);
+}
+
+vaxoApplication::MainWindow::~MainWindow()
+{
+    stopTimer();
+    rememberPlace();
+}
+
+// A move or resize is kept once it has settled, not at every step of a drag.
+void vaxoApplication::MainWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    startTimer (placeSettleMilliseconds);
+}
+
+void vaxoApplication::MainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    startTimer (placeSettleMilliseconds);
+}
+
+void vaxoApplication::MainWindow::timerCallback()
+{
+    stopTimer();
+    rememberPlace();
+}
+
+void vaxoApplication::MainWindow::rememberPlace()
+{
+    // Only a window on the desktop has a place worth keeping.
+    if (auto* content = dynamic_cast<MainComponent*> (getContentComponent()); content != nullptr && isOnDesktop())
+        content->getSettings().setWindowState (getWindowStateAsString());
 }
 
 void vaxoApplication::MainWindow::closeButtonPressed() { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }

@@ -22,16 +22,43 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
-    class MainWindow final : public juce::DocumentWindow
+    // The window opens where it was last closed, at the size it had; a place on no screen any
+    // more (a monitor unplugged) is brought back onto one.
+    class MainWindow final : public juce::DocumentWindow, private juce::Timer
     {
     public:
         explicit MainWindow (const juce::String& name, MidiOutputs& outputs = MidiOutputs::system(),
                              MidiInputs& inputs = MidiInputs::system());
+        ~MainWindow() override;
+
+        void moved() override;
+        void resized() override;
 
         // Asks the application to quit, which asks the user first when changes are unsaved.
         void closeButtonPressed() override;
 
     private:
+        void timerCallback() override;
+        void rememberPlace();
+
+        // Keeps the content at or above its minimum size. JUCE checks a window's limits against its
+        // outer bounds, and the frame around the content (Windows' border and title bar, a window
+        // manager's decorations on Linux) is known only to the system, so it is added each time.
+        class ContentSizeConstrainer final : public juce::ComponentBoundsConstrainer
+        {
+        public:
+            explicit ContentSizeConstrainer (juce::Component& windowToConstrain) : window (windowToConstrain) {}
+
+            void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
+                              const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
+                              bool isStretchingBottom, bool isStretchingRight) override;
+
+        private:
+            juce::Component& window;
+        };
+
+        ContentSizeConstrainer contentSizeConstrainer{*this};
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 

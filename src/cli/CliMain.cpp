@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "Console.h"
 #include "MidiSystemNoise.h"
 
 #include <cerrno>
@@ -7,10 +8,7 @@
 #include <iostream>
 #include <streambuf>
 
-#if JUCE_WINDOWS
-#include <fcntl.h>
-#include <io.h>
-#else
+#if !JUCE_WINDOWS
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -91,10 +89,10 @@ void holdClosedStandardStreams()
 
 int main (int argc, char* argv[])
 {
-#if JUCE_WINDOWS
     // SysEx is bytes: no line-end translation on the way out.
-    _setmode (_fileno (stdout), _O_BINARY);
-#else
+    console::useBinaryStandardStreams();
+
+#if !JUCE_WINDOWS
     holdClosedStandardStreams();
 
     // A reader that went away, or a file size limit reached, makes the write fail (EPIPE, EFBIG)
@@ -105,13 +103,16 @@ int main (int argc, char* argv[])
 
     midiSystemNoise::silence();
 
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
+    const auto arguments = console::arguments (argc, argv);
+    if (!arguments.has_value())
+    {
+        std::cerr << "vaxo-cli: an argument is not UTF-8 text\n";
+        return commandLine::usageError;
+    }
 
     StandardOutput buffer;
     std::ostream out (&buffer);
-    auto status = commandLine::run (arguments, std::cin, out, std::cerr, MidiOutputs::system());
+    auto status = commandLine::run (*arguments, std::cin, out, std::cerr, MidiOutputs::system());
 
     out.flush();
     if (std::fclose (stdout) != 0)

@@ -157,9 +157,10 @@ juce::String reasonForFailure (const juce::File& file, const PresetException& fa
             return "it is a link to a file that does not exist";
 
         // The system's words for why the path leads nowhere (no such file, a folder on the
-        // way that cannot be entered), as the rest of the sentence.
+        // way that cannot be entered), as the rest of the sentence. Windows words them as a
+        // sentence of its own, with a full stop and a line end, which the sentence here provides.
         const juce::FileInputStream in (file);
-        const auto reason = in.getStatus().getErrorMessage();
+        const auto reason = in.getStatus().getErrorMessage().trim().trimCharactersAtEnd (".");
         return reason.isEmpty() ? juce::String ("there is no such file")
                                 : reason.substring (0, 1).toLowerCase() + reason.substring (1);
     }

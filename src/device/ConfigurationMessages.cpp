@@ -112,25 +112,13 @@ public:
     void addText (SysExPayload& out, const juce::Identifier& parameter, int bank)
     {
         const auto text = read (parameter, bank).toString();
-        int written = 0;
-        bool replacedAny = false;
+        const auto shown = unitDisplayText (text);
 
-        // Only printable ASCII can reach the unit's display; anything else would put bytes of
-        // 0x80 and above into the message, or split a multi-byte character.
-        for (auto it = text.getCharPointer(); !it.isEmpty() && written < sysex::textFieldLength; ++it, ++written)
-        {
-            const auto c = *it;
-            const bool printable = c >= 0x20 && c <= 0x7e;
-            if (!printable && !replacedAny)
-            {
-                note (EncodingAdjustment::Kind::charactersReplaced, parameter, bank, text);
-                replacedAny = true;
-            }
-            out.push_back (printable ? (juce::uint8) c : (juce::uint8) '?');
-        }
+        if (std::find (shown.replaced.begin(), shown.replaced.end(), true) != shown.replaced.end())
+            note (EncodingAdjustment::Kind::charactersReplaced, parameter, bank, text);
 
-        for (; written < sysex::textFieldLength; ++written)
-            out.push_back ((juce::uint8) ' ');
+        for (auto c : shown.characters)
+            out.push_back ((juce::uint8) c);
     }
 
 private:
@@ -145,6 +133,29 @@ private:
     std::vector<EncodingAdjustment>* adjustments;
 };
 } // namespace
+
+UnitDisplayText unitDisplayText (const juce::String& name)
+{
+    UnitDisplayText shown;
+    int written = 0;
+    auto it = name.getCharPointer();
+
+    // Only printable ASCII can reach the unit's display; anything else would put bytes of 0x80
+    // and above into the message, or split a multi-byte character.
+    for (; !it.isEmpty() && written < sysex::textFieldLength; ++it, ++written)
+    {
+        const auto c = *it;
+        const bool printable = c >= 0x20 && c <= 0x7e;
+        shown.replaced[(size_t) written] = !printable;
+        shown.characters += printable ? c : (juce::juce_wchar) '?';
+    }
+
+    for (; written < sysex::textFieldLength; ++written)
+        shown.characters += ' ';
+
+    shown.numCut = (int) it.length();
+    return shown;
+}
 
 juce::uint8 screenBrightnessByte (double percent)
 {

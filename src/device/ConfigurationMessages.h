@@ -55,3 +55,15 @@ inline constexpr size_t textsSize = 80;
 inline constexpr size_t displaySize = 3;
 inline constexpr int textFieldLength = 5;
 } // namespace sysex
+
+// What the unit's display makes of a name: the first five characters, each printable ASCII
+// character as it is and any other as "?", filled up with spaces. The encoder sends exactly these
+// characters, so what the editor previews is what the unit shows.
+struct UnitDisplayText
+{
+    juce::String characters;                             // always five
+    std::array<bool, sysex::textFieldLength> replaced{}; // which of them stand for a character the display cannot show
+    int numCut = 0;                                      // how many characters of the name come after the fifth
+};
+
+UnitDisplayText unitDisplayText (const juce::String& name);

@@ -272,7 +272,6 @@ void UnitMonitor::handleEvent (const UnitEvent& event)
     case UnitEvent::Kind::button:
     {
         const auto isFader = event.kind == UnitEvent::Kind::fader;
-        const auto bank = (size_t) event.bank;
         const auto control = (size_t) event.control;
 
         // The unit's faders and buttons are the same whatever bank it is on: a fader stands
@@ -290,7 +289,7 @@ void UnitMonitor::handleEvent (const UnitEvent& event)
         if (event.bank != editor.selectedBank)
         {
             if (followBank)
-                editor.bankButtons[bank].setToggleState (true, juce::sendNotificationSync);
+                editor.selectBank (event.bank);
             else
                 showNote ("The unit is on bank " + UnitConfiguration::bankName (event.bank));
         }

@@ -2,10 +2,14 @@
 
 #include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
+#include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "model/ParameterTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -219,6 +223,16 @@ juce::String withoutCharactersXmlForbids (const juce::String& text)
     return juce::String::fromUTF8 (kept.data(), (int) kept.size());
 }
 
+// A slider hands its tooltip to its buttons and text box only when they are made; these are
+// made already, and the pointer rests on them rather than on the slider.
+void setSliderTooltip (juce::Slider& slider, const juce::String& tip)
+{
+    slider.setTooltip (tip);
+    for (auto* child : slider.getChildren())
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (child))
+            client->setTooltip (tip);
+}
+
 // Cuts equal buttons from the left of a strip; whatever the buttons leave of it stays empty.
 template <size_t N> void layOutStrip (std::array<juce::TextButton, N>& buttons, juce::Rectangle<float> strip)
 {
@@ -236,6 +250,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
       rangeSliders{makeRangeSlider(), makeRangeSlider(), makeRangeSlider(), makeRangeSlider()}
 {
     addAndMakeVisible (faceplate);
+    addAndMakeVisible (displayPreview);
     addAndMakeVisible (topBar);
 
     for (auto [button, text] : {std::pair<juce::TextButton*, juce::String>{&uploadButton, uploadText},
@@ -314,7 +329,6 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
 
         auto& editor = textEditors[i];
         editor.setTextToShowWhenEmpty ("unset", emptyTextColour);
-        editor.setMultiLine (true, true);
         editor.setJustification (juce::Justification::centred);
         editor.setSelectAllWhenFocused (true);
         // Typing or pasting stops where the field stops showing a stored text: a pasted book would
@@ -402,10 +416,25 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
 
     topBar.onChosenOutputChanged = [this] { triggerAsyncUpdate(); };
     triggerAsyncUpdate();
+
+    commandManager.registerAllCommandsForTarget (this);
+    commandManager.setFirstCommandTarget (this);
+    addKeyListener (&shortcutKeys);
+    for (auto& editor : textEditors)
+        editor.addKeyListener (&shortcutKeys);
+
+    dressTooltips();
 }
 
 Vaxo::~Vaxo()
 {
+    if (keyListenerHost != nullptr)
+        keyListenerHost->removeKeyListener (&shortcutKeys);
+    for (auto& editor : textEditors)
+        editor.removeKeyListener (&shortcutKeys);
+    removeKeyListener (&shortcutKeys);
+    commandManager.setFirstCommandTarget (nullptr);
+
     cancelPendingUpdate();
     topBar.onChosenOutputChanged = nullptr;
     stopTimer();
@@ -433,6 +462,14 @@ void Vaxo::resized()
     box.items.add (
         juce::FlexItem (faceplate).withMinWidth (faceplateHeight * faceplateAspect).withMinHeight (faceplateHeight));
     box.performLayout (getLocalBounds().toFloat().removeFromBottom (height * (1.0f - faceplateAreaTop)));
+
+    const auto plate = faceplate.getBounds().toFloat();
+    const auto display = UnitDisplayPreview::displayAreaInFaceplate();
+    displayPreview.setBounds (juce::Rectangle<float> (plate.getX() + display.getX() * plate.getWidth(),
+                                                      plate.getY() + display.getY() * plate.getHeight(),
+                                                      display.getWidth() * plate.getWidth(),
+                                                      display.getHeight() * plate.getHeight())
+                                  .toNearestInt());
 
     // A tall window does not make the top bar taller than a 4:3 one would: its buttons' texts
     // grow with its height and would no longer fit their widths.
@@ -497,40 +534,439 @@ void Vaxo::listenToUnit (MidiInputs& inputs)
 }
 
 //==============================================================================
-void Vaxo::mouseDown (const juce::MouseEvent&)
+void Vaxo::mouseDown (const juce::MouseEvent& event)
 {
     if (state->undoManager != nullptr)
         state->undoManager->beginNewTransaction();
+
+    if (!event.mods.isPopupMenu())
+        return;
+
+    juce::PopupMenu menu;
+
+    for (size_t i = 0; i < bankButtons.size(); ++i)
+        if (event.originalComponent == &bankButtons[i])
+            menu = makeBankMenu ((int) i);
+
+    for (size_t i = 0; i < controlLabels.size(); ++i)
+        if (event.originalComponent == &controlLabels[i])
+            menu = makeStripMenu (i < 4 ? bankOperations::Kind::fader : bankOperations::Kind::button, (int) i % 4);
+
+    if (menu.getNumItems() > 0)
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (event.originalComponent));
 }
 
-bool Vaxo::keyPressed (const juce::KeyPress& key)
+bool Vaxo::keyPressed (const juce::KeyPress&)
 {
-    // Every key that reaches the editor stops here, handled or not.
-    const auto modifiers = key.getModifiers();
-    if (!modifiers.isCtrlDown() || state->undoManager == nullptr)
-        return true;
-
-    // Some platforms report the letter as typed ('z'), others as the key's capital; both mean Z.
-    if (juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode()) != 'Z')
-        return true;
-
-    auto& undoManager = *state->undoManager;
-    if (modifiers.isShiftDown())
-    {
-        if (undoManager.canRedo())
-            undoManager.redo();
-    }
-    else if (undoManager.canUndo())
-    {
-        undoManager.undo();
-    }
-
+    // Every key that reaches the editor stops here, handled or not: the commands' keys were
+    // offered to the command manager on the way.
     return true;
 }
 
-//==============================================================================
-void Vaxo::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+void Vaxo::parentHierarchyChanged()
 {
+    // With nothing focused (after Return in a name field, or before the first click), keys go to
+    // the window itself; the commands have to be reachable from there too.
+    auto* host = getTopLevelComponent();
+    if (host == this)
+        host = nullptr;
+
+    if (host == keyListenerHost.getComponent())
+        return;
+
+    if (keyListenerHost != nullptr)
+        keyListenerHost->removeKeyListener (&shortcutKeys);
+
+    keyListenerHost = host;
+
+    if (host != nullptr)
+        host->addKeyListener (&shortcutKeys);
+}
+
+bool Vaxo::ShortcutKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    auto* field = dynamic_cast<juce::TextEditor*> (origin);
+
+    if (field != nullptr && key.isKeyCode (juce::KeyPress::tabKey))
+    {
+        for (size_t i = 0; i < editor.textEditors.size(); ++i)
+            if (field == &editor.textEditors[i])
+            {
+                editor.focusNextNameField (i, !key.getModifiers().isShiftDown());
+                return true;
+            }
+        return false;
+    }
+
+    const auto command = editor.commandManager.getKeyMappings()->findCommandForKeyPress (key);
+    if (command == 0)
+        return false;
+
+    // Typing in a field has its own undo until the field is left.
+    if (field != nullptr && (command == undoCommand || command == redoCommand))
+        return false;
+
+    return editor.commandManager.invokeDirectly (command, false);
+}
+
+void Vaxo::focusNextNameField (size_t from, bool forward)
+{
+    // In the order the fields stand on screen: the button names above, the fader names below.
+    static constexpr std::array<size_t, 8> screenOrder{4, 5, 6, 7, 0, 1, 2, 3};
+
+    const auto position =
+        (size_t) std::distance (screenOrder.begin(), std::find (screenOrder.begin(), screenOrder.end(), from));
+    const auto next =
+        forward ? (position + 1) % screenOrder.size() : (position + screenOrder.size() - 1) % screenOrder.size();
+    textEditors[screenOrder[next]].grabKeyboardFocus();
+}
+
+void Vaxo::selectBank (int bank)
+{
+    if (!juce::isPositiveAndBelow (bank, ids::numBanks))
+        return;
+
+    bankButtons[(size_t) bank].setToggleState (true, juce::dontSendNotification);
+    selectedBank = bank;
+    refreshControls (*state, selectedBank);
+}
+
+void Vaxo::undo()
+{
+    if (state->undoManager == nullptr || !state->undoManager->canUndo())
+        return;
+
+    state->undoManager->undo();
+    followBanksChangedByUndo (false);
+}
+
+void Vaxo::redo()
+{
+    if (state->undoManager == nullptr || !state->undoManager->canRedo())
+        return;
+
+    state->undoManager->redo();
+    followBanksChangedByUndo (true);
+}
+
+void Vaxo::noteBankChangedByUndo (const juce::ValueTree& changed)
+{
+    if (state->undoManager == nullptr || !state->undoManager->isPerformingUndoRedo())
+        return;
+
+    // A parameter node, or a list whose children moved.
+    for (auto node = changed; node.isValid(); node = node.getParent())
+    {
+        for (int bank = 0; bank < ids::numBanks; ++bank)
+        {
+            if (node.getType() == ids::listTypes[(size_t) bank])
+            {
+                banksChangedByUndo.addIfNotAlreadyThere (bank);
+                // Undo from elsewhere (the preset bar's button) is followed once it is done.
+                triggerAsyncUpdate();
+                return;
+            }
+        }
+    }
+}
+
+void Vaxo::followBanksChangedByUndo (bool wasRedo)
+{
+    const auto changed = std::exchange (banksChangedByUndo, {});
+
+    // Undo takes an operation back in reverse order, so its last bank is the one the operation
+    // began with: a swap of B with D shows B, whether it is undone or redone.
+    if (!changed.isEmpty() && !changed.contains (selectedBank))
+        selectBank (wasRedo ? changed.getFirst() : changed.getLast());
+}
+
+void Vaxo::dressTooltips()
+{
+    const auto withKey = [this] (const juce::String& text, juce::CommandID command)
+    { return text + " (" + describeKey (command) + ")"; };
+
+    for (size_t i = 0; i < bankButtons.size(); ++i)
+        bankButtons[i].setTooltip (withKey (juce::String ("Shows bank ") + bankNames[i] + " in the controls below",
+                                            showBankACommand + (int) i) +
+                                   ". Right-click to copy, paste, swap or reset the bank");
+
+    for (size_t n = 0; n < 4; ++n)
+    {
+        const auto fader = juce::String (n + 1), button = juce::String (n + 1);
+
+        setSliderTooltip (ccSliders[n], "The controller fader F" + fader +
+                                            " sends: 0 to 119 at 7-bit; at 14-bit 0 to 31, with 32 more for the "
+                                            "fine part");
+        setSliderTooltip (ccSliders[n + 4], "The note number button B" + button + " sends: 0 to 127");
+        setSliderTooltip (rangeSliders[n], "The lowest and highest value fader F" + fader +
+                                               " sends: 0 to 127 at 7-bit, 0 to 16383 at 14-bit");
+        textEditors[n].setTooltip ("The name of fader F" + fader +
+                                   " on the unit's display, which shows its first 5 characters; characters "
+                                   "other than printable ASCII show as \"?\". Tab moves to the next name, Escape "
+                                   "takes back what was typed");
+        textEditors[n + 4].setTooltip ("A name for button B" + button +
+                                       ", kept in the preset for you; it is never sent to the unit");
+    }
+
+    for (size_t i = 0; i < controlLabels.size(); ++i)
+        controlLabels[i].setTooltip (juce::String (i < 4 ? "Fader " : "Button ") + controlNames[i] +
+                                     (i < 4 ? ": its controller numbers, range and name" : ": its number and name") +
+                                     ". Right-click to copy it, or paste a copy into it, in the bank shown");
+
+    setSliderTooltip (midiChannelSlider, "The MIDI channel the unit sends on: 0 to 16");
+    setSliderTooltip (screenBrightnessSlider, "The brightness of the unit's display: 1 to 100 %, in steps of 3");
+    setSliderTooltip (ledBrightnessSlider, "The brightness of the unit's button LEDs: 1 to 100 %");
+    resolutionButtons[0].setTooltip ("The faders send 7-bit controllers: values 0 to 127");
+    resolutionButtons[1].setTooltip ("The faders send 14-bit controller pairs: values 0 to 16383");
+    viewButtons[0].setTooltip ("The unit's display starts by showing the faders' controller numbers");
+    viewButtons[1].setTooltip ("The unit's display starts by showing the faders' names");
+    resetButton.setTooltip ("Returns every bank and the global section to the configuration the editor started "
+                            "with; asks first, and cannot be undone");
+
+    topBar.getPresetBar().describeShortcuts ({describeKey (undoCommand), describeKey (previousPresetCommand),
+                                              describeKey (nextPresetCommand), describeKey (saveCommand),
+                                              describeKey (saveAsCommand)});
+}
+
+//==============================================================================
+juce::PopupMenu Vaxo::makeBankMenu (int bank)
+{
+    const juce::String name = bankNames[(size_t) bank];
+    juce::Component::SafePointer<Vaxo> editor (this);
+
+    juce::PopupMenu swapMenu;
+    for (int other = 0; other < ids::numBanks; ++other)
+        swapMenu.addItem (juce::String ("Bank ") + bankNames[(size_t) other], other != bank, false,
+                          [editor, bank, other]
+                          {
+                              if (editor != nullptr)
+                                  editor->swapBanks (bank, other);
+                          });
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader ("Bank " + name);
+    menu.addItem ("Copy bank",
+                  [editor, bank]
+                  {
+                      if (editor != nullptr)
+                          editor->copyBank (bank);
+                  });
+    menu.addItem ("Paste bank",
+                  [editor, bank]
+                  {
+                      if (editor != nullptr)
+                          editor->pasteBank (bank);
+                  });
+    menu.addSubMenu ("Swap with", swapMenu);
+    menu.addSeparator();
+    menu.addItem ("Reset bank to factory values",
+                  [editor, bank]
+                  {
+                      if (editor != nullptr)
+                          editor->resetBank (bank);
+                  });
+    return menu;
+}
+
+juce::PopupMenu Vaxo::makeStripMenu (bankOperations::Kind kind, int strip)
+{
+    const auto caption = controlNames[(size_t) strip + (kind == bankOperations::Kind::button ? 4 : 0)];
+    juce::Component::SafePointer<Vaxo> editor (this);
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader (juce::String (caption) + " in bank " + bankNames[(size_t) selectedBank]);
+    menu.addItem ("Copy",
+                  [editor, kind, strip]
+                  {
+                      if (editor != nullptr)
+                          editor->copyStrip (kind, strip);
+                  });
+    menu.addItem ("Paste",
+                  [editor, kind, strip]
+                  {
+                      if (editor != nullptr)
+                          editor->pasteStrip (kind, strip);
+                  });
+    return menu;
+}
+
+void Vaxo::copyBank (int bank)
+{
+    juce::SystemClipboard::copyTextToClipboard (
+        bankOperations::toText (bankOperations::copy (*state, bankOperations::Kind::bank, bank)));
+}
+
+void Vaxo::copyStrip (bankOperations::Kind kind, int strip)
+{
+    juce::SystemClipboard::copyTextToClipboard (
+        bankOperations::toText (bankOperations::copy (*state, kind, selectedBank, strip)));
+}
+
+void Vaxo::pasteBank (int bank)
+{
+    paste (bankOperations::Kind::bank, bank, 0, juce::String ("bank ") + bankNames[(size_t) bank]);
+}
+
+void Vaxo::pasteStrip (bankOperations::Kind kind, int strip)
+{
+    const auto caption = controlNames[(size_t) strip + (kind == bankOperations::Kind::button ? 4 : 0)];
+    paste (kind, selectedBank, strip, caption);
+}
+
+void Vaxo::paste (bankOperations::Kind kind, int bank, int strip, const juce::String& what)
+{
+    bankOperations::Content content;
+    auto result = bankOperations::fromText (juce::SystemClipboard::getTextFromClipboard(), content);
+
+    if (result.wasOk() && content.kind != kind)
+        result = juce::Result::fail ("it holds a " + bankOperations::kindName (content.kind) + ", not a " +
+                                     bankOperations::kindName (kind));
+
+    if (result.failed())
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error while Pasting",
+                                                "Nothing was pasted into " + what + ": the clipboard does not hold a " +
+                                                    bankOperations::kindName (kind) + " copied from this editor (" +
+                                                    result.getErrorMessage() + ").");
+        return;
+    }
+
+    performAsOneStep ("Paste " + what, bank,
+                      [this, &content, bank, strip] { bankOperations::paste (*state, content, bank, strip); });
+}
+
+void Vaxo::swapBanks (int bank, int otherBank)
+{
+    performAsOneStep (juce::String ("Swap banks ") + bankNames[(size_t) bank] + " and " + bankNames[(size_t) otherBank],
+                      bank, [this, bank, otherBank] { bankOperations::swap (*state, bank, otherBank); });
+}
+
+void Vaxo::resetBank (int bank)
+{
+    performAsOneStep (juce::String ("Reset bank ") + bankNames[(size_t) bank], bank,
+                      [this, bank] { bankOperations::reset (*state, bank); });
+}
+
+void Vaxo::performAsOneStep (const juce::String& name, int bank, const std::function<void()>& operation)
+{
+    // A step of its own, begun and closed here: no edit before or after joins it.
+    if (state->undoManager != nullptr)
+        state->undoManager->beginNewTransaction (name);
+
+    operation();
+
+    if (state->undoManager != nullptr)
+        state->undoManager->beginNewTransaction();
+
+    selectBank (bank);
+}
+
+//==============================================================================
+juce::String Vaxo::describeKey (juce::CommandID command) const
+{
+    const auto keys = commandManager.getKeyMappings()->getKeyPressesAssignedToCommand (command);
+    return keys.isEmpty() ? juce::String() : keys.getFirst().getTextDescription();
+}
+
+void Vaxo::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray ({saveCommand, saveAsCommand, uploadCommand, showBankACommand, showBankBCommand, showBankCCommand,
+                        showBankDCommand, previousPresetCommand, nextPresetCommand, undoCommand, redoCommand});
+}
+
+void Vaxo::getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& result)
+{
+    const auto ctrl = juce::ModifierKeys::commandModifier;
+    const auto ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
+    const juce::String category{"Editor"};
+
+    switch (command)
+    {
+    case saveCommand:
+        result.setInfo ("Save", "Saves over the current user preset, or asks for a file", category, 0);
+        result.addDefaultKeypress ('s', ctrl);
+        break;
+    case saveAsCommand:
+        result.setInfo ("Save as", "Saves the configuration to a file chosen in the save dialog", category, 0);
+        result.addDefaultKeypress ('s', ctrlShift);
+        break;
+    case uploadCommand:
+        result.setInfo ("Upload", "Sends the configuration to the chosen MIDI output", category, 0);
+        result.addDefaultKeypress ('u', ctrl);
+        break;
+    case showBankACommand:
+    case showBankBCommand:
+    case showBankCCommand:
+    case showBankDCommand:
+    {
+        const auto bank = command - showBankACommand;
+        result.setInfo (juce::String ("Bank ") + bankNames[(size_t) bank], "Shows the bank", category, 0);
+        result.addDefaultKeypress ('1' + bank, ctrl);
+        break;
+    }
+    case previousPresetCommand:
+        result.setInfo ("Previous preset", "Loads the previous preset of the list", category, 0);
+        result.addDefaultKeypress (juce::KeyPress::pageUpKey, ctrl);
+        break;
+    case nextPresetCommand:
+        result.setInfo ("Next preset", "Loads the next preset of the list", category, 0);
+        result.addDefaultKeypress (juce::KeyPress::pageDownKey, ctrl);
+        break;
+    case undoCommand:
+        result.setInfo ("Undo", "Takes back the last edit", category, 0);
+        result.addDefaultKeypress ('z', ctrl);
+        break;
+    case redoCommand:
+        result.setInfo ("Redo", "Makes the last edit taken back again", category, 0);
+        result.addDefaultKeypress ('z', ctrlShift);
+        result.addDefaultKeypress ('y', ctrl);
+        break;
+    default:
+        break;
+    }
+}
+
+bool Vaxo::perform (const InvocationInfo& info)
+{
+    auto& presetBar = topBar.getPresetBar();
+
+    switch (info.commandID)
+    {
+    case saveCommand:
+        presetBar.save();
+        return true;
+    case saveAsCommand:
+        presetBar.saveAs();
+        return true;
+    case uploadCommand:
+        uploadConfiguration();
+        return true;
+    case showBankACommand:
+    case showBankBCommand:
+    case showBankCCommand:
+    case showBankDCommand:
+        selectBank (info.commandID - showBankACommand);
+        return true;
+    case previousPresetCommand:
+    case nextPresetCommand:
+        presetBar.stepPreset (info.commandID == nextPresetCommand);
+        return true;
+    case undoCommand:
+        undo();
+        return true;
+    case redoCommand:
+        redo();
+        return true;
+    default:
+        return false;
+    }
+}
+
+//==============================================================================
+void Vaxo::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier&)
+{
+    noteBankChangedByUndo (changed);
+
     refreshControls (*state, ids::globalBank);
     refreshControls (*state, selectedBank);
     triggerAsyncUpdate();
@@ -578,6 +1014,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
         if (const auto led = source.getParameter (ids::led_brightness, ids::globalBank); !isMissing (led))
             ledBrightnessSlider.setValue (shownNumber (led, ledBrightnessSlider), juce::dontSendNotification);
 
+        refreshDisplayPreview();
         return;
     }
 
@@ -594,6 +1031,35 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
     for (size_t i = 0; i < ids::textIds.size(); ++i)
         if (const auto text = source.getParameter (ids::textIds[i], bankIndex); !isMissing (text))
             textEditors[i].setText (shownText (text), false);
+
+    refreshDisplayPreview();
+}
+
+void Vaxo::refreshDisplayPreview()
+{
+    // Read as the encoder reads: what the unit would receive for the bank shown.
+    const ParameterTable table (state->tree);
+    const auto read = [&table] (const juce::Identifier& parameter, int bank)
+    {
+        const auto* value = table.find (parameter, bank);
+        return value == nullptr || isMissing (*value) ? defaults::valueFor (parameter, bank) : *value;
+    };
+
+    const auto is14Bit = (bool) read (ids::midi14BitToggle, ids::globalBank);
+
+    UnitDisplayPreview::Content content;
+    content.bankName = bankNames[(size_t) selectedBank];
+    content.showsNames = (bool) read (ids::default_view, ids::globalBank);
+
+    for (size_t n = 0; n < 4; ++n)
+    {
+        content.names[n] = read (ids::faderText[n], selectedBank).toString();
+        const auto number =
+            (int) shownNumber (read (is14Bit ? ids::faderCc14b[n] : ids::faderCc[n], selectedBank), 0, range7BitMax);
+        content.numbers[n] = juce::String (number);
+    }
+
+    displayPreview.show (content);
 }
 
 void Vaxo::applyResolution (bool is14Bit, int bankIndex)
@@ -730,10 +1196,7 @@ void Vaxo::buttonClicked (juce::Button* button)
         {
             // The radio group also reports the bank that was switched off; only the one now on counts.
             if (button->getToggleState())
-            {
-                selectedBank = (int) i;
-                refreshControls (*state, selectedBank);
-            }
+                selectBank ((int) i);
             return;
         }
     }
@@ -779,13 +1242,30 @@ void Vaxo::textEditorFocusLost (juce::TextEditor& editor)
         if (&editor != &textEditors[i])
             continue;
 
-        // A text cut for showing is kept whole unless the user changed what the field shows.
+        // A text cut for showing is kept whole unless the user changed what the field shows; an
+        // unchanged one is not written again, so leaving a field adds no empty undo step.
         const auto stored = state->getParameter (ids::textIds[i], bank);
-        const auto shown = shownText (stored);
 
-        if (editor.getText() != shown || shown == stored.toString())
-            state->setParameter (ids::textIds[i], withoutCharactersXmlForbids (editor.getText()), bank);
+        if (editor.getText() == shownText (stored) && !isMissing (stored))
+            continue;
+
+        // Each name is its own step, also when the fields were reached with Tab and no click.
+        if (state->undoManager != nullptr)
+            state->undoManager->beginNewTransaction();
+
+        state->setParameter (ids::textIds[i], withoutCharactersXmlForbids (editor.getText()), bank);
     }
+}
+
+void Vaxo::textEditorEscapeKeyPressed (juce::TextEditor& editor)
+{
+    // The field takes back what was typed and is left, writing nothing.
+    for (size_t i = 0; i < textEditors.size(); ++i)
+        if (&editor == &textEditors[i])
+            if (const auto stored = state->getParameter (ids::textIds[i], selectedBank); !isMissing (stored))
+                editor.setText (shownText (stored), false);
+
+    juce::Component::unfocusAllComponents();
 }
 
 //==============================================================================
@@ -870,7 +1350,12 @@ void Vaxo::reportHistoryFailure (const juce::Result& failure)
                                             "Uploads are not kept in the history: " + failure.getErrorMessage());
 }
 
-void Vaxo::handleAsyncUpdate() { updateUnitMark(); }
+void Vaxo::handleAsyncUpdate()
+{
+    // Only undo is reached from elsewhere (the preset bar's button).
+    followBanksChangedByUndo (false);
+    updateUnitMark();
+}
 
 void Vaxo::updateUnitMark()
 {
@@ -882,7 +1367,7 @@ void Vaxo::updateUnitMark()
     {
         tooltipFor.reset();
         uploadButton.setMarked (false);
-        uploadButton.setTooltip ("Choose the MIDI output of the unit to upload to");
+        uploadButton.setTooltip ("Choose the MIDI output of the unit to upload to\n" + uploadKeyTip());
         return;
     }
 
@@ -920,7 +1405,12 @@ void Vaxo::updateUnitMark()
     if (!connected)
         tip += " (not connected)";
 
-    uploadButton.setTooltip (tip);
+    uploadButton.setTooltip (tip + "\n" + uploadKeyTip());
+}
+
+juce::String Vaxo::uploadKeyTip() const
+{
+    return "Sends the whole configuration to the chosen output (" + describeKey (uploadCommand) + ")";
 }
 
 void Vaxo::timerCallback()

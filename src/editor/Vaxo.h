@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Faceplate.h"
+#include "NameField.h"
+#include "UnitDisplayPreview.h"
 #include "UnitMonitor.h"
 #include "UploadButton.h"
 #include "VaxoTopBar.h"
 #include "device/MidiOutputs.h"
+#include "model/BankOperations.h"
 #include "model/ControllerState.h"
 #include "presets/ApplicationSettings.h"
 #include "presets/BackgroundWriter.h"
@@ -30,6 +33,7 @@ class Vaxo final : public juce::Component,
                    public juce::Slider::Listener,
                    public juce::Button::Listener,
                    public juce::TextEditor::Listener,
+                   public juce::ApplicationCommandTarget,
                    private juce::Timer,
                    private juce::AsyncUpdater
 {
@@ -58,6 +62,57 @@ public:
     void listenToUnit (MidiInputs& inputs);
     UnitMonitor* getUnitMonitor() const noexcept { return unitMonitor.get(); }
 
+    // Shows bank 0..3 (A..D) in the bank-dependent controls, as its bank button does.
+    void selectBank (int bank);
+
+    // Undo and redo through the model's undo manager. When what they change lies in banks that are
+    // not shown, the editor first shows the bank they change, so nothing changes out of sight.
+    void undo();
+    void redo();
+
+    // Bank and strip operations, each one undo step; the editor then shows the bank they changed.
+    // Copies go to the system clipboard as text, so that another editor can paste them; a paste
+    // of a text that is not a copy of that kind is refused in a box and changes nothing.
+    void copyBank (int bank);
+    void pasteBank (int bank);
+    void swapBanks (int bank, int otherBank);
+    void resetBank (int bank);
+    void copyStrip (bankOperations::Kind kind, int strip);
+    void pasteStrip (bankOperations::Kind kind, int strip);
+
+    // The menus a right-click on a bank button or on a caption (F1..F4, B1..B4) opens.
+    juce::PopupMenu makeBankMenu (int bank);
+    juce::PopupMenu makeStripMenu (bankOperations::Kind kind, int strip);
+
+    // The editor's commands, each with its keys. Keys pressed anywhere in the window reach them,
+    // also when nothing has the keyboard focus.
+    enum CommandIds
+    {
+        saveCommand = 0x7a0001,
+        saveAsCommand,
+        uploadCommand,
+        showBankACommand,
+        showBankBCommand,
+        showBankCCommand,
+        showBankDCommand,
+        previousPresetCommand,
+        nextPresetCommand,
+        undoCommand,
+        redoCommand
+    };
+
+    juce::ApplicationCommandManager& getCommandManager() noexcept { return commandManager; }
+
+    // The first key of a command as the user reads it ("Ctrl + S"); empty when it has none.
+    juce::String describeKey (juce::CommandID command) const;
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+    void parentHierarchyChanged() override;
+
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress& key) override;
@@ -74,6 +129,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
     void textEditorFocusLost (juce::TextEditor& editor) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
 
     // Read by the configuration messages: its three low bytes open the first one.
     const int deviceCode;
@@ -90,6 +146,8 @@ public:
     // The children are public so that the program's tests can press and move them as a user does.
     VaxoTopBar topBar;
     Faceplate faceplate;
+    // Over the faceplate's display: what the unit's display shows for the bank on screen.
+    UnitDisplayPreview displayPreview;
 
     juce::Slider midiChannelSlider;
     juce::Slider screenBrightnessSlider;
@@ -112,7 +170,7 @@ public:
     juce::TextButton resetButton;
 
     // 0..3: names of faders 1..4; 4..7: names of buttons B1..B4 (stored as button2_text..button5_text).
-    std::array<juce::TextEditor, 8> textEditors;
+    std::array<NameField, 8> textEditors;
 
     std::array<juce::TextButton, 4> bankButtons;
     std::array<juce::TextButton, 2> viewButtons;       // "CC", "Name"
@@ -142,6 +200,35 @@ private:
     void reportHistoryFailure (const juce::Result& failure);
 
     juce::TooltipWindow tooltipWindow{this};
+
+    // Hands the keys of the editor's commands to the command manager. In a name field, the keys
+    // of undo and redo stay with the field while it is being typed in, and Tab moves between the
+    // name fields.
+    class ShortcutKeys final : public juce::KeyListener
+    {
+    public:
+        explicit ShortcutKeys (Vaxo& owner) : editor (owner) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
+    private:
+        Vaxo& editor;
+    };
+
+    void focusNextNameField (size_t from, bool forward);
+    void dressTooltips();
+    void refreshDisplayPreview();
+    juce::String uploadKeyTip() const;
+    void followBanksChangedByUndo (bool wasRedo);
+    void paste (bankOperations::Kind kind, int bank, int strip, const juce::String& what);
+    void performAsOneStep (const juce::String& name, int bank, const std::function<void()>& operation);
+    void noteBankChangedByUndo (const juce::ValueTree& changed);
+
+    juce::ApplicationCommandManager commandManager;
+    ShortcutKeys shortcutKeys{*this};
+    juce::Component::SafePointer<juce::Component> keyListenerHost;
+
+    // The banks an undo or redo changed, in the order it changed them, until the editor shows one.
+    juce::Array<int> banksChangedByUndo;
 
     // What the chosen output received last, read from the settings when the choice changes.
     juce::String deliveryOutputName;

@@ -68,11 +68,13 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, A
     deviceCombo.setTextWhenNoChoicesAvailable (noDevicesText);
     deviceCombo.setJustificationType (juce::Justification::centred);
     deviceCombo.setName (chooserName);
+    deviceCombo.setTooltip ("The MIDI output of the unit, which UPLOAD sends to; remembered for the next start");
     deviceCombo.addListener (this);
 
     addAndMakeVisible (aboutButton);
     aboutButton.setColour (juce::TextButton::buttonColourId, aboutButtonColour);
     aboutButton.setButtonText (aboutButtonText);
+    aboutButton.setTooltip ("The editor's version, licences and support address");
     aboutButton.addListener (this);
 
     // Presses on the chooser and on its inner label reach the chooser first, then this listener.

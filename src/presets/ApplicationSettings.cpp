@@ -10,6 +10,7 @@ const juce::String settingsFileName{"vaxo.settings"};
 const juce::String outputNameKey{"midiOutputName"};
 const juce::String outputIdentifierKey{"midiOutputIdentifier"};
 const juce::String deliveriesKey{"lastDeliveries"};
+const juce::String windowStateKey{"mainWindowState"};
 
 const juce::Identifier deliveriesTag{"DELIVERIES"};
 const juce::Identifier outputTag{"OUTPUT"};
@@ -92,6 +93,17 @@ void ApplicationSettings::setChosenOutput (const juce::MidiDeviceInfo& output)
 {
     properties->setValue (outputNameKey, output.name);
     properties->setValue (outputIdentifierKey, output.identifier);
+    triggerAsyncUpdate();
+}
+
+juce::String ApplicationSettings::getWindowState() const { return properties->getValue (windowStateKey); }
+
+void ApplicationSettings::setWindowState (const juce::String& state)
+{
+    if (state == getWindowState())
+        return;
+
+    properties->setValue (windowStateKey, state);
     triggerAsyncUpdate();
 }
 

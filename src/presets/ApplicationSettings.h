@@ -33,6 +33,11 @@ public:
     juce::MidiDeviceInfo getChosenOutput() const;
     void setChosenOutput (const juce::MidiDeviceInfo& output);
 
+    // The main window's place and size as juce::ResizableWindow describes them; empty until a
+    // window was placed.
+    juce::String getWindowState() const;
+    void setWindowState (const juce::String& state);
+
     struct Delivery
     {
         juce::MemoryBlock bytes; // as on the wire: the framed messages one after the other

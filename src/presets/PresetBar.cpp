@@ -1,6 +1,7 @@
 #include "PresetBar.h"
 
 #include "PresetException.h"
+#include "PresetLibrary.h"
 #include "device/ConfigurationDecoder.h"
 #include "model/Identifiers.h"
 
@@ -35,6 +36,36 @@ juce::String describeUpload (const UploadHistory::Entry& entry)
     return entry.time.formatted ("%d %b %H:%M:%S") + "   " + entry.presetName;
 }
 
+const juce::String renameText{juce::String::fromUTF8 ("Rename\xe2\x80\xa6")};
+const juce::String duplicateText{"Duplicate"};
+const juce::String deleteText{juce::String::fromUTF8 ("Delete\xe2\x80\xa6")};
+const juce::String showInFolderText{"Show in folder"};
+const juce::String newFolderText{juce::String::fromUTF8 ("New folder\xe2\x80\xa6")};
+const juce::String refreshText{"Refresh"};
+
+// The box that asks for a name: the proposal is selected, so that typing replaces it.
+void showNameBox (const juce::String& title, const juce::String& message, const juce::String& proposed,
+                  std::function<void (const juce::String&)> answer)
+{
+    auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
+    box->addTextEditor ("name", proposed);
+    box->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    box->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    if (auto* field = box->getTextEditor ("name"))
+        field->selectAll();
+
+    box->enterModalState (true,
+                          juce::ModalCallbackFunction::create (
+                              [box, answer = std::move (answer)] (int result)
+                              {
+                                  const auto typed = box->getTextEditorContents ("name");
+                                  if (result == 1)
+                                      answer (typed);
+                              }),
+                          true);
+}
+
 juce::File showImportDialog()
 {
     juce::FileChooser chooser (importDialogTitle, {}, syxPattern, true);
@@ -51,7 +82,9 @@ void PresetBar::Display::showPopup()
 }
 
 PresetBar::PresetBar (ControllerState* state, PresetManagerUI* manager, const UploadHistory* history)
-    : chooseFileToImport (showImportDialog), controllerState (state), presetManager (manager), uploadHistory (history)
+    : chooseFileToImport (showImportDialog), askForName (showNameBox),
+      revealFile ([] (const juce::File& file) { file.revealToUser(); }), controllerState (state),
+      presetManager (manager), uploadHistory (history)
 {
     for (auto [button, style] : {std::pair<juce::DrawableButton*, juce::LookAndFeel*>{&undoButton, &undoLookAndFeel},
                                  {&saveButton, &saveLookAndFeel},
@@ -122,39 +155,81 @@ void PresetBar::buttonClicked (juce::Button* button)
 {
     if (button == &saveButton)
     {
-        try
-        {
-            presetManager->savePreset (controllerState->tree);
-        }
-        catch (const PresetException& e)
-        {
-            e.showErrorMessage();
-        }
+        saveAs();
     }
     else if (button == &leftButton || button == &rightButton)
     {
-        if (presetManager->getNumPresets() == 0)
-            return;
-
-        const auto isLeft = button == &leftButton;
-        askBeforeDiscarding ("loading another preset",
-                             [this, isLeft]
-                             {
-                                 const auto numPresets = presetManager->getNumPresets();
-                                 if (numPresets == 0)
-                                     return;
-
-                                 if (isLeft)
-                                     stepTo ((currentIndex <= 0 ? numPresets : currentIndex) - 1);
-                                 else
-                                     stepTo (currentIndex >= numPresets - 1 ? 0 : currentIndex + 1);
-                             });
+        stepPreset (button == &rightButton);
     }
     else if (button == &undoButton)
     {
         if (auto* undoManager = controllerState->undoManager; undoManager != nullptr && undoManager->canUndo())
             undoManager->undo();
     }
+}
+
+void PresetBar::save()
+{
+    // Only a user preset is overwritten without a dialog: a factory preset is shared and read-only.
+    if (loadedPreset.file == juce::File() || loadedPreset.isFactory || !loadedPreset.file.existsAsFile())
+    {
+        saveAs();
+        return;
+    }
+
+    try
+    {
+        presetManager->savePresetTo (controllerState->tree, loadedPreset.file);
+    }
+    catch (const PresetException& e)
+    {
+        e.showErrorMessage();
+    }
+}
+
+void PresetBar::saveAs()
+{
+    try
+    {
+        presetManager->savePreset (controllerState->tree);
+    }
+    catch (const PresetException& e)
+    {
+        e.showErrorMessage();
+    }
+}
+
+void PresetBar::stepPreset (bool forward)
+{
+    if (presetManager->getNumPresets() == 0)
+        return;
+
+    askBeforeDiscarding ("loading another preset",
+                         [this, forward]
+                         {
+                             const auto numPresets = presetManager->getNumPresets();
+                             if (numPresets == 0)
+                                 return;
+
+                             if (!forward)
+                                 stepTo ((currentIndex <= 0 ? numPresets : currentIndex) - 1);
+                             else
+                                 stepTo (currentIndex >= numPresets - 1 ? 0 : currentIndex + 1);
+                         });
+}
+
+void PresetBar::describeShortcuts (const ShortcutTexts& keys)
+{
+    const auto withKey = [] (const juce::String& text, const juce::String& key)
+    { return key.isEmpty() ? text : text + " (" + key + ")"; };
+
+    undoButton.setTooltip (withKey ("Undo the last edit", keys.undo));
+    leftButton.setTooltip (withKey ("Load the previous preset of the list", keys.previous));
+    rightButton.setTooltip (withKey ("Load the next preset of the list", keys.next));
+    saveButton.setTooltip (withKey ("Save the configuration as a new preset file", keys.saveAs) + "; " +
+                           withKey ("save over the current user preset", keys.save));
+    presetDisplay.setTooltip ("The preset the configuration came from, \"*\" while it has unsaved changes. Click "
+                              "for the presets, the upload history and the .syx import");
 }
 
 void PresetBar::stepTo (int index)
@@ -205,6 +280,34 @@ void PresetBar::comboBoxChanged (juce::ComboBox* box)
         return;
 
     const auto id = presetDisplay.getSelectedId();
+
+    if (id >= refreshItemId && id <= renameItemId)
+    {
+        showLoadedPreset();
+
+        switch (id)
+        {
+        case renameItemId:
+            renameCurrentPreset();
+            break;
+        case duplicateItemId:
+            duplicateCurrentPreset();
+            break;
+        case deleteItemId:
+            deleteCurrentPreset();
+            break;
+        case showInFolderItemId:
+            showCurrentPresetInFolder();
+            break;
+        case newFolderItemId:
+            makeNewFolder();
+            break;
+        default:
+            refreshLibrary();
+            break;
+        }
+        return;
+    }
 
     if (id == importItemId || id >= firstUploadItemId)
     {
@@ -289,6 +392,16 @@ void PresetBar::refreshMenu()
     }
 
     menu.addItem (importItemId, importText);
+
+    const auto userPreset = hasUserPresetLoaded();
+    const auto anyPreset = loadedPreset.file.existsAsFile();
+    menu.addSeparator();
+    menu.addItem (renameItemId, renameText, userPreset);
+    menu.addItem (duplicateItemId, duplicateText, anyPreset);
+    menu.addItem (deleteItemId, deleteText, userPreset);
+    menu.addItem (showInFolderItemId, showInFolderText, anyPreset);
+    menu.addItem (newFolderItemId, newFolderText, presetManager->hasUserPresetFolder());
+    menu.addItem (refreshItemId, refreshText);
 
     *presetDisplay.getRootMenu() = menu;
 }
@@ -461,3 +574,150 @@ void PresetBar::loadUpload (const UploadHistory::Entry& entry)
     loadSyx (entry.file, entry.presetName, "loading the upload of " + entry.time.formatted ("%d %b %H:%M"),
              loadingUploadContext);
 }
+
+//==============================================================================
+bool PresetBar::hasUserPresetLoaded() const { return loadedPreset.file.existsAsFile() && !loadedPreset.isFactory; }
+
+void PresetBar::refuse (const juce::String& context, const juce::String& reason)
+{
+    PresetException (reason, context).showErrorMessage();
+}
+
+void PresetBar::listAgain()
+{
+    presetManager->refreshPresetList();
+    currentIndex = presetManager->getPresetIndex (loadedPreset);
+    showLoadedPreset();
+}
+
+void PresetBar::renameCurrentPreset()
+{
+    const juce::String context{"Renaming"};
+
+    if (!hasUserPresetLoaded())
+    {
+        refuse (context, loadedPreset.isFactory ? "A factory preset cannot be renamed; duplicate it instead."
+                                                : "There is no preset file to rename.");
+        return;
+    }
+
+    const auto old = loadedPreset;
+    askForName ("Rename", "The new name of \"" + old.name + "\":", old.name,
+                [bar = juce::Component::SafePointer<PresetBar> (this), old, context] (const juce::String& typed)
+                {
+                    if (bar == nullptr)
+                        return;
+
+                    juce::File renamed;
+                    if (const auto result = presetLibrary::rename (old.file, typed, renamed); result.failed())
+                    {
+                        bar->refuse (context, result.getErrorMessage());
+                        return;
+                    }
+
+                    // The configuration still is what that file holds, now under its new name.
+                    if (bar->loadedPreset == old)
+                    {
+                        bar->loadedPreset = bar->presetManager->makePresetInfo (renamed);
+                        bar->configurationName = bar->loadedPreset.name;
+                        bar->presetManager->setCurrentPreset (bar->loadedPreset);
+                    }
+                    bar->listAgain();
+                });
+}
+
+void PresetBar::duplicateCurrentPreset()
+{
+    if (!loadedPreset.file.existsAsFile())
+    {
+        refuse ("Duplicating", "There is no preset file to duplicate.");
+        return;
+    }
+
+    // A factory preset is copied into the user's own folder, where it can be changed.
+    const auto folder =
+        loadedPreset.isFactory ? presetManager->getUserPresetFolder() : loadedPreset.file.getParentDirectory();
+
+    juce::File copy;
+    if (const auto result = presetLibrary::duplicate (loadedPreset.file, folder, copy); result.failed())
+    {
+        refuse ("Duplicating", result.getErrorMessage());
+        return;
+    }
+
+    listAgain();
+}
+
+void PresetBar::deleteCurrentPreset()
+{
+    const juce::String context{"Deleting"};
+
+    if (!hasUserPresetLoaded())
+    {
+        refuse (context,
+                loadedPreset.isFactory ? "A factory preset cannot be deleted." : "There is no preset file to delete.");
+        return;
+    }
+
+    const auto doomed = loadedPreset;
+    const auto toTrash = presetLibrary::hasTrash();
+    const auto message = "\"" + doomed.name + "\" will be " +
+                         (toTrash ? "moved to the trash." : "deleted for good: there is no trash to move it to.") +
+                         " The configuration stays in the editor.";
+
+    ask ("Delete", message, false, toTrash ? "Move to Trash" : "Delete",
+         [bar = juce::Component::SafePointer<PresetBar> (this), doomed, context]
+         {
+             if (bar == nullptr)
+                 return;
+
+             bool wentToTrash = false;
+             if (const auto result = presetLibrary::remove (doomed.file, wentToTrash); result.failed())
+             {
+                 bar->refuse (context, result.getErrorMessage());
+                 return;
+             }
+
+             // The configuration stays as it is, but no file holds it any more.
+             if (bar->loadedPreset == doomed)
+             {
+                 bar->loadedPreset = {};
+                 bar->savedContent.reset();
+                 bar->unsaved = true;
+                 bar->presetManager->setCurrentPreset ({});
+             }
+             bar->listAgain();
+         });
+}
+
+void PresetBar::showCurrentPresetInFolder()
+{
+    if (loadedPreset.file.existsAsFile())
+        revealFile (loadedPreset.file);
+    else
+        refuse ("Showing the Preset", "There is no preset file to show.");
+}
+
+void PresetBar::makeNewFolder()
+{
+    const juce::String context{"Making a Folder"};
+    const auto parent =
+        hasUserPresetLoaded() ? loadedPreset.file.getParentDirectory() : presetManager->getUserPresetFolder();
+
+    askForName ("New folder", "The name of the new folder in \"" + parent.getFileName() + "\":", "New folder",
+                [bar = juce::Component::SafePointer<PresetBar> (this), parent, context] (const juce::String& typed)
+                {
+                    if (bar == nullptr)
+                        return;
+
+                    juce::File made;
+                    if (const auto result = presetLibrary::createFolder (parent, typed, made); result.failed())
+                    {
+                        bar->refuse (context, result.getErrorMessage());
+                        return;
+                    }
+                    bar->listAgain();
+                });
+}
+
+void PresetBar::refreshLibrary() { listAgain(); }

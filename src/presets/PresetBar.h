@@ -72,6 +72,24 @@ public:
     // The same for RESET, which cannot be undone: it asks even when nothing is unsaved.
     void askBeforeReset (std::function<void()> proceed);
 
+    // Saves over the preset the configuration came from when it is a user preset; otherwise, and
+    // for the factory presets, asks for a file as saveAs does. Errors are shown in a box.
+    void save();
+
+    // Asks for a file and saves the configuration to it. Errors are shown in a box.
+    void saveAs();
+
+    // Loads the previous or next preset of the list, wrapping around, after asking about unsaved
+    // changes: what the step buttons do.
+    void stepPreset (bool forward);
+
+    // Gives the buttons their tooltips, with the keys that do the same (an empty text for none).
+    struct ShortcutTexts
+    {
+        juce::String undo, previous, next, save, saveAs;
+    };
+    void describeShortcuts (const ShortcutTexts& keys);
+
     // Whether a question of askBeforeDiscarding is waiting for an answer.
     bool isAsking() const noexcept { return asking; }
 
@@ -91,12 +109,44 @@ public:
     // the operating system's dialog; tests answer in the user's place.
     std::function<juce::File()> chooseFileToImport;
 
+    // Tidying the library from the menu. Rename, duplicate, delete and show act on the preset the
+    // configuration came from; a factory preset can only be duplicated (into the user folder).
+    // A new folder goes beside that preset, or into the user folder. Names are asked for, and a
+    // name that cannot be used is refused in a box and changes nothing. The list, the current
+    // preset and the display follow: a renamed current preset stays current under its new name, a
+    // deleted one leaves its configuration in the editor, unsaved.
+    void renameCurrentPreset();
+    void duplicateCurrentPreset();
+    void deleteCurrentPreset();
+    void showCurrentPresetInFolder();
+    void makeNewFolder();
+    void refreshLibrary();
+
+    // The preset the configuration came from; none for the factory configuration, an import or
+    // an upload from the history.
+    const PresetInfo& getLoadedPreset() const noexcept { return loadedPreset; }
+
+    // Asks for a name, proposing one, and passes what was typed on, or nothing when the user
+    // cancelled. The program shows a box; tests answer in the user's place.
+    std::function<void (const juce::String& title, const juce::String& message, const juce::String& proposed,
+                        std::function<void (const juce::String&)> answer)>
+        askForName;
+
+    // Shows a file in the system's file manager.
+    std::function<void (const juce::File&)> revealFile;
+
     // The upload entries the menu offers, the newest first.
     const juce::Array<UploadHistory::Entry>& getMenuUploads() const noexcept { return menuUploads; }
 
     static constexpr int maxMenuUploads = 20;
     static constexpr int firstUploadItemId = 1 << 20;
     static constexpr int importItemId = firstUploadItemId - 1;
+    static constexpr int renameItemId = importItemId - 1;
+    static constexpr int duplicateItemId = importItemId - 2;
+    static constexpr int deleteItemId = importItemId - 3;
+    static constexpr int showInFolderItemId = importItemId - 4;
+    static constexpr int newFolderItemId = importItemId - 5;
+    static constexpr int refreshItemId = importItemId - 6;
 
 private:
     // A combo box that lets the bar refresh its menu just before the menu opens.
@@ -148,6 +198,9 @@ private:
     void ask (const juce::String& title, const juce::String& message, bool offerSave, const juce::String& proceedText,
               std::function<void()> proceed);
     bool saveForQuestion();
+    bool hasUserPresetLoaded() const;
+    void refuse (const juce::String& context, const juce::String& reason);
+    void listAgain();
 
     void handleAsyncUpdate() override;
 

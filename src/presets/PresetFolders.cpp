@@ -359,17 +359,15 @@ void addPresetFiles (const PresetFolderListing& listing, juce::Array<juce::File>
         addPresetFiles (subfolder, found);
 }
 
+#if JUCE_LINUX || JUCE_BSD
 // The bytes of an environment variable, copied as they are (JUCE's own lookup reads them as UTF-8
 // and may change them). Empty when unset.
 juce::String environmentPath (const char* name)
 {
-#if JUCE_WINDOWS
-    return juce::SystemStats::getEnvironmentVariable (name, {});
-#else
     const char* value = std::getenv (name);
     return value == nullptr ? juce::String() : bytesAsString (value);
-#endif
 }
+#endif
 } // namespace
 
 juce::File getUserConfigurationFolder()

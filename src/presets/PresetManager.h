@@ -49,6 +49,8 @@ public:
     const juce::File& getUserPresetFolder() const noexcept { return userPresetFolder; }
     const juce::File& getFactoryPresetFolder() const noexcept { return factoryPresetFolder; }
     const PresetInfo& getCurrentPreset() const noexcept { return currentPreset; }
+    // For a current preset whose file was renamed or deleted: tells no listener.
+    void setCurrentPreset (const PresetInfo& preset) { currentPreset = preset; }
     // False when there is no user configuration folder; the user preset folder is then empty.
     bool hasUserPresetFolder() const noexcept;
     // "Init.preset" in the user preset folder; an empty File when there is none.

@@ -15,16 +15,57 @@ const juce::String wrongExtensionMessage{"use '.preset' for file extension"};
 const juce::String writeFailedMessage{"The preset file could not be written"};
 const juce::String savingContext{"Saving"};
 
-juce::File showSaveDialog (juce::FileChooser& chooser)
+// The editor's own save dialog, for systems without a dialog of their own: the same browser
+// JUCE would show, with the proposed name's part before ".preset" selected, so that typing a
+// name keeps the extension.
+juce::File showOwnSaveDialog (const juce::File& proposed)
 {
+    juce::WildcardFileFilter filter (presetPattern, "*", "Presets");
+    juce::FileBrowserComponent browser (
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, proposed, &filter, nullptr);
+    constexpr bool warnAboutOverwriting = true;
+    juce::FileChooserDialogBox box (saveDialogTitle, {}, browser, warnAboutOverwriting,
+                                    browser.findColour (juce::AlertWindow::backgroundColourId));
+
+    // Once the box is on screen and its name field has taken the focus (which selects it all).
+    juce::MessageManager::callAsync (
+        [field = juce::Component::SafePointer<juce::TextEditor> (PresetManagerUI::findNameField (browser)),
+         stem = proposed.getFileNameWithoutExtension().length()]
+        {
+            if (field == nullptr)
+                return;
+
+            field->setSelectAllWhenFocused (false);
+            field->grabKeyboardFocus();
+            field->setHighlightedRegion ({0, stem});
+        });
+
+    return box.show() ? browser.getSelectedFile (0) : juce::File();
+}
+
+juce::File showSaveDialog (juce::FileChooser& chooser, const juce::File& proposed)
+{
+    if (!juce::FileChooser::isPlatformDialogAvailable())
+        return showOwnSaveDialog (proposed);
+
     constexpr bool warnAboutOverwriting = true;
     return chooser.browseForFileToSave (warnAboutOverwriting) ? chooser.getResult() : juce::File();
 }
 } // namespace
 
 PresetManagerUI::PresetManagerUI (const juce::String& productNameToUse)
-    : PresetManager (productNameToUse), runSaveDialog (showSaveDialog)
+    : PresetManager (productNameToUse),
+      runSaveDialog ([this] (juce::FileChooser& chooser) { return showSaveDialog (chooser, getProposedSaveFile()); })
 {
+}
+
+juce::TextEditor* PresetManagerUI::findNameField (juce::Component& browser)
+{
+    // The browser's only editable text field is its file name.
+    for (auto* child : browser.getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && !field->isReadOnly())
+            return field;
+    return nullptr;
 }
 
 PresetManagerUI::~PresetManagerUI() = default;
@@ -100,6 +141,12 @@ bool PresetManagerUI::savePreset (juce::ValueTree& tree)
         return false;
     }
 
+    savePresetTo (tree, file);
+    return true;
+}
+
+void PresetManagerUI::savePresetTo (juce::ValueTree& tree, const juce::File& file)
+{
     if (!savePresetToFile (tree, file))
         throw PresetException (writeFailedMessage + ": " + file.getFullPathName(), savingContext);
 
@@ -107,5 +154,4 @@ bool PresetManagerUI::savePreset (juce::ValueTree& tree)
 
     currentPreset = makePresetInfo (file);
     announceCurrentPreset();
-    return true;
 }

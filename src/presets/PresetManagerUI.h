@@ -32,13 +32,22 @@ public:
     // preset and the file on disk are then as they were. True when the file was written.
     bool savePreset (juce::ValueTree& tree);
 
+    // Writes the configuration over the given preset file without asking for a file, then rebuilds
+    // the list and makes it current. Raises PresetException as savePreset does.
+    void savePresetTo (juce::ValueTree& tree, const juce::File& file);
+
     // The file the save dialog proposes: "preset_name.preset" in the user preset folder; none when
     // there is no user preset folder.
     juce::File getProposedSaveFile() const;
 
     // Shows the save dialog and gives the file chosen, or an empty File when the user cancelled.
     // The program shows the operating system's dialog; tests answer in the user's place.
+    // Where the system has no save dialog of its own, the editor shows JUCE's file browser with
+    // the proposed name's part before ".preset" selected.
     std::function<juce::File (juce::FileChooser&)> runSaveDialog;
+
+    // The file name field of a file browser.
+    static juce::TextEditor* findNameField (juce::Component& browser);
 
     const juce::PopupMenu* getPresetMenu() const noexcept { return presetMenu.get(); }
 

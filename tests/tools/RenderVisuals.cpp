@@ -15,6 +15,9 @@
 //                       button held, the column touched outlined, a message of no control named
 //   check.png           "Check unit" half way through, with a mismatch named
 //   virtual-unit.png    the controls of the unit made of software (vaxo --virtual-unit)
+//   names.png           names the unit cannot show whole, in the "Name" view: the faceplate's
+//                       display previews them with their marks, a long name ends in an ellipsis
+//   bank-menu.png       the menu of a right-click on a bank button
 #include "app/MainComponent.h"
 #include "device/UnitModel.h"
 #include "editor/AboutWindow.h"
@@ -223,6 +226,47 @@ int main (int argc, char** argv)
             juce::PopupMenu::dismissAllActiveMenus();
             letMessagesRun();
             marked.removeFromDesktop();
+        }
+
+        {
+            RecordingMidiOutputs outputs;
+            MainComponent named (outputs, library);
+            named.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+
+            auto& editor = *named.getEditor();
+            auto& state = named.getControllerState();
+            const char* names[] = {"Volume", "L\xc3\xa4uft", "Pad", "Filter cutoff of the lead"};
+            for (size_t i = 0; i < 4; ++i)
+                state.setParameter (ids::faderText[i], juce::String::fromUTF8 (names[i]), 0);
+            state.setParameter (ids::button2_text, "Kick drum sample", 0);
+            editor.viewButtons[1].triggerClick();
+            letMessagesRun();
+            ok &= writePng (named.createComponentSnapshot (named.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("names.png"));
+
+            named.addToDesktop (0);
+            named.setVisible (true);
+            letMessagesRun();
+            editor.makeBankMenu (1).showMenuAsync (
+                juce::PopupMenu::Options().withTargetComponent (&editor.bankButtons[1]));
+            letMessagesRun();
+            if (auto* menu = topmostMenu())
+            {
+                auto composed = named.createComponentSnapshot (named.getLocalBounds(), true, 1.0f);
+                juce::Graphics g (composed);
+                const auto at = named.getLocalPoint (nullptr, menu->getScreenPosition());
+                g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), at.x, at.y);
+                ok &= writePng (composed, folder.getChildFile ("bank-menu.png"));
+            }
+            else
+            {
+                std::cout << "FAILED: the bank menu did not open\n";
+                ok = false;
+            }
+            juce::PopupMenu::dismissAllActiveMenus();
+            letMessagesRun();
+            named.removeFromDesktop();
         }
 
         {

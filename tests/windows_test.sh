@@ -1,0 +1,352 @@
+#!/usr/bin/env bash
+# The Windows build, proved under Wine. Cross-builds vaxo for 64-bit Windows (scripts/build-windows.sh,
+# incremental after the first run) and then, each in a fresh 64-bit Wine prefix:
+#   - vaxo-cli.exe gives the Linux build's bytes, verdicts and exit statuses, with Windows paths and
+#     a file name outside the ANSI code page;
+#   - the test program of the tests that open no window passes;
+#   - vaxo.exe carries its icon twice (IDI_ICON1, IDI_ICON2: 16, 32, 48 px at 32 bits, 256 px PNG),
+#     opens its 800 x 600 window on a bare X server, looks like the Linux build's window, writes
+#     Init.preset under the prefix's %APPDATA% and ends with status 0 when asked to close;
+#   - the zip holds both programs, the read-me and the fonts' licence, and its vaxo-cli.exe runs;
+#   - the installer installs silently into Program Files with a Start menu entry, the installed
+#     vaxo-cli.exe answers, and the silent uninstaller removes the programs and leaves the user's
+#     presets alone.
+# Exits 77 with one line when the toolchain or Wine is not installed here.
+set -u
+build_dir="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+source "$here/support/xvfb.sh"
+
+skip()
+{
+    echo "SKIPPED: $*" >&2
+    exit 77
+}
+
+needs="the Windows build and Wine (scripts/setup.sh installs g++-mingw-w64-x86-64-posix, libz-mingw-w64-dev, wine, wine64, nsis, icoutils, imagemagick)"
+for tool in x86_64-w64-mingw32-g++-posix wine wineserver winepath makensis wrestool icotool import compare; do
+    command -v "$tool" >/dev/null || skip "Windows tests: $tool is not installed; they need $needs"
+done
+
+# The build; its own skip line (sources that cannot be fetched) is passed on as it is.
+windows_dir="$build_dir/windows"
+build_start=$SECONDS
+build_output="$(bash "$root/scripts/build-windows.sh" "$windows_dir" 2>&1)"
+case $? in
+0) echo "Windows build: $((SECONDS - build_start)) s" ;;
+77) skip "Windows tests: $(echo "$build_output" | sed -n 's/^SKIPPED: //p' | tail -n 1)" ;;
+*)
+    echo "$build_output" >&2
+    fail "the Windows build failed"
+    ;;
+esac
+
+windows_build="$windows_dir/vaxo"
+cli_exe="$windows_build/src/cli/vaxo-cli.exe"
+app_exe="$windows_build/src/app/vaxo_artefacts/Release/vaxo.exe"
+tests_exe="$windows_build/tests/vaxo_core_tests.exe"
+linux_cli="$build_dir/src/cli/vaxo-cli"
+linux_app="$build_dir/src/app/vaxo_artefacts/Release/vaxo"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$windows_build/CMakeCache.txt")"
+packages="$windows_build/packages"
+zip="$packages/vaxo-$version-windows-x64.zip"
+installer="$packages/vaxo-$version-windows-x64-setup.exe"
+for file in "$cli_exe" "$app_exe" "$tests_exe" "$zip" "$installer" "$linux_cli" "$linux_app"; do
+    [ -f "$file" ] || fail "not built: $file"
+done
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+scratch="$(mktemp -d)"
+prefixes=()
+cleanup()
+{
+    local prefix
+    for prefix in "${prefixes[@]}"; do
+        WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+    done
+    rm -rf "$scratch"
+    stop_xvfb
+}
+
+# Wine needs a display for anything that initialises JUCE's GUI, the test program included.
+start_xvfb
+trap cleanup EXIT
+"$build_dir/tests/xwindow" intern || fail "cannot intern the window-manager atoms"
+
+# A fresh 64-bit prefix: a new Windows user profile with nothing installed.
+new_prefix()
+{
+    export WINEPREFIX="$scratch/prefix-$1"
+    prefixes+=("$WINEPREFIX")
+    wine wineboot --init >/dev/null 2>&1 || fail "wineboot could not create a 64-bit prefix"
+    wineserver -w
+}
+
+unix_path() { winepath -u "$1" 2>/dev/null; }
+appdata() { unix_path "$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')"; }
+
+failures=0
+check()
+{
+    local start=$SECONDS
+    if ! "$@"; then
+        failures=$((failures + 1))
+    fi
+    echo "    ($1: $((SECONDS - start)) s)"
+}
+problem()
+{
+    echo "FAILED: $*" >&2
+    return 1
+}
+
+#---------------------------------------------------------------------------------------------------
+new_prefix main
+echo "Wine: $(wine --version 2>/dev/null), 64-bit prefix"
+
+# Runs both builds of vaxo-cli with the same arguments in the same folder and compares standard
+# output byte for byte, standard error and the exit status.
+same_as_linux()
+{
+    local folder="$1"
+    shift
+    (cd "$folder" && wine "$cli_exe" "$@" >"$scratch/w.out" 2>"$scratch/w.err")
+    local windows_status=$?
+    (cd "$folder" && "$linux_cli" "$@" >"$scratch/l.out" 2>"$scratch/l.err")
+    local linux_status=$?
+    [ "$windows_status" -eq "$linux_status" ] || problem "vaxo-cli $*: exit status $windows_status on Windows, $linux_status on Linux" || return 1
+    cmp -s "$scratch/w.out" "$scratch/l.out" || problem "vaxo-cli $*: standard output differs from the Linux build's ($(stat -c %s "$scratch/w.out") and $(stat -c %s "$scratch/l.out") bytes)" || return 1
+    diff -q "$scratch/w.err" "$scratch/l.err" >/dev/null || problem "vaxo-cli $*: standard error differs: $(head -c 300 "$scratch/w.err")" || return 1
+}
+
+cli_checks()
+{
+    local fixtures="$root/tests/fixtures/presets" compared=0 preset
+    same_as_linux "$fixtures" --version || return 1
+    same_as_linux "$fixtures" syx --defaults || return 1
+    [ "$(stat -c %s "$scratch/w.out")" -eq 190 ] || problem "syx --defaults gave $(stat -c %s "$scratch/w.out") bytes, expected 190" || return 1
+    cp "$scratch/w.out" "$scratch/factory-stdout.syx"
+    for preset in "$fixtures"/*.preset; do
+        same_as_linux "$fixtures" syx "$(basename "$preset")" || return 1
+        compared=$((compared + 1))
+    done
+    (cd "$fixtures" && same_as_linux . check ./*.preset) || return 1
+
+    # A Windows path for the output, and a preset whose name the ANSI code page cannot spell.
+    local greek="$scratch/Ωμέγα λίστα.preset"
+    cp "$fixtures/factory.preset" "$greek"
+    same_as_linux "$scratch" syx "$(basename "$greek")" || return 1
+    wine "$cli_exe" syx --defaults -o 'C:\users\Public\factory.syx' >/dev/null 2>&1 || problem "syx -o C:\\users\\Public\\factory.syx failed" || return 1
+    cmp -s "$(unix_path 'C:\users\Public\factory.syx')" "$scratch/factory-stdout.syx" || problem "the .syx file written to a C:\\ path differs from standard output" || return 1
+
+    echo "vaxo-cli.exe: --version, syx --defaults (190 bytes), syx of $compared test presets and of a Greek file name, check of all: same bytes, messages and exit statuses as Linux; -o C:\\users\\Public\\factory.syx written"
+}
+check cli_checks
+
+#---------------------------------------------------------------------------------------------------
+# In a prefix of their own: the tests build the editor's main component, which writes Init.preset
+# into %APPDATA% as the editor does, and the editor's first start below needs a profile without one.
+unit_tests()
+{
+    new_prefix tests
+    local log="$scratch/tests.log"
+    (cd "$windows_build/tests" && wine "$tests_exe" --gtest_brief=1 >"$log" 2>&1)
+    local status=$?
+    local summary
+    summary="$(grep -E '^\[==========\]|^\[  PASSED  \]' "$log" | tr '\n' ' ')"
+    if [ "$status" -ne 0 ] || ! grep -q '^\[  PASSED  \]' "$log"; then
+        grep -v '^ALSA lib' "$log" | tail -n 60 >&2
+        problem "the Windows test program failed under Wine (status $status)"
+        return 1
+    fi
+    echo "vaxo_core_tests.exe under Wine: $summary"
+}
+check unit_tests
+
+#---------------------------------------------------------------------------------------------------
+icon_resources()
+{
+    local listing name sizes
+    listing="$(wrestool -l "$app_exe")"
+    for name in IDI_ICON1 IDI_ICON2; do
+        echo "$listing" | grep -q -- "--type=14 --name='$name'" || problem "vaxo.exe has no icon resource $name" || return 1
+        wrestool -x --type=14 --name="$name" "$app_exe" >"$scratch/$name.ico"
+        sizes="$(icotool -l "$scratch/$name.ico" | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\) --bit-depth=\([0-9]*\).*/\1x\2x\3/p' | tr '\n' ' ')"
+        [ "$sizes" = "16x16x32 32x32x32 48x48x32 256x256x32 " ] || problem "$name holds $sizes, expected 16, 32, 48 and 256 px at 32 bits" || return 1
+    done
+
+    # Each image: a PNG must be the 256 px one (width in its header), any other a bitmap below it.
+    local index image width pngs=0 images=0
+    for index in $(echo "$listing" | sed -n 's/^--type=3 --name=\([0-9]*\) .*/\1/p'); do
+        image="$scratch/icon-$index"
+        wrestool -x --raw --type=3 --name="$index" "$app_exe" >"$image"
+        images=$((images + 1))
+        if [ "$(head -c 8 "$image" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]; then
+            width="$(od -An -tu1 -j16 -N4 "$image" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }')"
+            [ "$width" -eq 256 ] || problem "icon image $index is a PNG of $width px" || return 1
+            pngs=$((pngs + 1))
+        else
+            width="$(od -An -tu4 -j4 -N4 "$image" | tr -d ' ')"
+            [ "$width" -lt 256 ] || problem "icon image $index is a $width px bitmap, not PNG" || return 1
+        fi
+    done
+    [ "$images" -eq 8 ] && [ "$pngs" -eq 2 ] || problem "vaxo.exe holds $images icon images, $pngs of them PNG; expected 8 and 2" || return 1
+    echo "vaxo.exe resources: IDI_ICON1 and IDI_ICON2, each 16, 32, 48 px at 32 bits and 256 px as PNG"
+}
+check icon_resources
+
+#---------------------------------------------------------------------------------------------------
+# Prints the first visible window with the given title, waiting up to 60 s for one that stays.
+find_window()
+{
+    local found previous=""
+    for _ in $(seq 1 600); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$found" ] && [ "$found" = "$previous" ]; then
+            echo "$found"
+            return 0
+        fi
+        previous="$found"
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to a number of tenths of a second (30 s unless given) for a child process to end and
+# sets exit_status to its status.
+wait_for_exit()
+{
+    for _ in $(seq 1 "${2:-300}"); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && return 1
+    wait "$1"
+    exit_status=$?
+}
+
+pictures="$windows_dir/pictures"
+gui_checks()
+{
+    export WINEPREFIX="$scratch/prefix-main"
+    mkdir -p "$pictures"
+    local preset
+    preset="$(appdata)/MorrowHale/vaxo/Library/Presets/Init.preset"
+    [ -n "$preset" ] && [ ! -e "$preset" ] || problem "the fresh prefix already has $preset" || return 1
+
+    (cd "$scratch" && exec wine "$app_exe" >"$scratch/vaxo.log" 2>&1) &
+    APP_PID=$!
+    local window
+    window="$(find_window '^vaxo$')" || problem "no visible window titled vaxo appeared under Wine" || return 1
+    local geometry
+    geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
+    [ "$geometry" = "800x600" ] || problem "the window's content is $geometry under Wine, expected 800x600" || return 1
+    sleep 1
+    import -window "$window" "$pictures/windows.png"
+
+    [ -f "$preset" ] || problem "Init.preset was not written under the prefix's %APPDATA% ($preset)" || return 1
+    head -n 1 "$preset" | grep -q '^<?xml version="1.0" encoding="UTF-8"?>' || problem "Init.preset has no XML declaration" || return 1
+    [ "$(grep -c 'id="' "$preset")" -eq 149 ] || problem "Init.preset does not hold all 149 parameters" || return 1
+
+    # A close request as Windows sends it when the user clicks the close box: WM_CLOSE.
+    wine taskkill /im vaxo.exe >/dev/null 2>&1 || problem "taskkill could not ask vaxo.exe to close" || return 1
+    # Under load, Wine 8 has been seen to lose the first close request of a freshly started
+    # program (the window stays, with nothing asked). A second request is what a user's second
+    # click would be; it is said, so that it is not taken for the normal case.
+    close_note=""
+    if ! wait_for_exit "$APP_PID" 150; then
+        close_note="; the first close request went unanswered for 15 s, the second was answered"
+        wine taskkill /im vaxo.exe >/dev/null 2>&1
+        wait_for_exit "$APP_PID" 300 || problem "vaxo.exe still running 45 s after two close requests; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" || return 1
+    fi
+    APP_PID=
+    [ "$exit_status" -eq 0 ] || problem "vaxo.exe ended with status $exit_status after the close request" || return 1
+
+    # The Linux build's window, in the same state (a first start), on the same display.
+    TEST_HOME="$scratch/home"
+    mkdir -p "$TEST_HOME"
+    HOME="$TEST_HOME" XDG_CONFIG_HOME='' "$linux_app" >/dev/null 2>&1 &
+    APP_PID=$!
+    window="$(find_window '^vaxo$')" || problem "the Linux build's window did not appear" || return 1
+    sleep 1
+    import -window "$window" "$pictures/linux.png"
+    "$build_dir/tests/xwindow" close "$window"
+    wait_for_exit "$APP_PID"
+    APP_PID=
+
+    local same_preset="byte-identical to the Linux build's"
+    if ! cmp -s "$preset" "$TEST_HOME/.config/MorrowHale/vaxo/Library/Presets/Init.preset"; then
+        same_preset="not byte-identical to the Linux build's"
+    fi
+
+    # Same layout: every control in the same place. Text is drawn by each system's font renderer,
+    # so letters differ by a few pixels; a control moved by a single pixel differs along all its
+    # edges. Pixels count as different beyond 25 % of the colour range.
+    local differing
+    differing="$(compare -metric AE -fuzz 25% "$pictures/linux.png" "$pictures/windows.png" "$pictures/difference.png" 2>&1)"
+    local share=$((differing * 10000 / (800 * 600)))
+    [ "$share" -lt 200 ] || problem "the Wine window differs from the Linux one in $differing pixels ($((share / 100)).$((share % 100)) %), more than fonts explain; see $pictures" || return 1
+
+    echo "vaxo.exe under Wine: 800x600 window, Init.preset under %APPDATA% ($same_preset), exit status 0 on WM_CLOSE$close_note; picture differs from Linux in $differing of 480000 pixels ($((share / 100)).$(printf %02d $((share % 100))) %, text only; pictures in $pictures)"
+}
+check gui_checks
+
+#---------------------------------------------------------------------------------------------------
+zip_checks()
+{
+    local listing expected
+    listing="$(cmake -E tar tf "$zip" | sort | tr '\n' ' ')"
+    expected="vaxo-$version-windows-x64/ vaxo-$version-windows-x64/README.txt vaxo-$version-windows-x64/vaxo-cli.exe vaxo-$version-windows-x64/vaxo.exe "
+    if grep -q "VAXO_HAS_MONTSERRAT 1" "$windows_build/src/ui/asset_config/EmbeddedFonts.h" 2>/dev/null; then
+        expected="vaxo-$version-windows-x64/ vaxo-$version-windows-x64/OFL-Montserrat.txt vaxo-$version-windows-x64/README.txt vaxo-$version-windows-x64/vaxo-cli.exe vaxo-$version-windows-x64/vaxo.exe "
+    fi
+    [ "$listing" = "$expected" ] || problem "the zip holds: $listing" || return 1
+    mkdir -p "$scratch/unzipped"
+    (cd "$scratch/unzipped" && cmake -E tar xf "$zip") || problem "the zip cannot be unpacked" || return 1
+    local answer
+    answer="$(wine "$scratch/unzipped/vaxo-$version-windows-x64/vaxo-cli.exe" --version 2>/dev/null | tr -d '\r')"
+    [ "$answer" = "$version" ] || problem "vaxo-cli.exe from the zip answers '$answer'" || return 1
+    echo "$(basename "$zip"): $(echo "$listing" | wc -w) entries, its vaxo-cli.exe answers $answer"
+}
+check zip_checks
+
+#---------------------------------------------------------------------------------------------------
+installer_checks()
+{
+    new_prefix installer
+    local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\vaxo'
+    wine "$installer" /S >/dev/null 2>&1 || problem "the silent install failed" || return 1
+    wineserver -w
+
+    local folder start_menu
+    folder="$(unix_path 'C:\Program Files\MorrowHale\vaxo')"
+    start_menu="$(unix_path 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs')/vaxo.lnk"
+    local file
+    for file in vaxo.exe vaxo-cli.exe README.txt Uninstall.exe; do
+        [ -f "$folder/$file" ] || problem "the installer put no $file into C:\\Program Files\\MorrowHale\\vaxo" || return 1
+    done
+    [ -f "$start_menu" ] || problem "no Start menu entry vaxo.lnk" || return 1
+    wine reg query "$key" /v DisplayVersion 2>/dev/null | grep -q "$version" || problem "no entry in the list of installed programs" || return 1
+    local answer
+    answer="$(wine 'C:\Program Files\MorrowHale\vaxo\vaxo-cli.exe' --version 2>/dev/null | tr -d '\r')"
+    [ "$answer" = "$version" ] || problem "the installed vaxo-cli.exe answers '$answer'" || return 1
+
+    # The user's presets, which the uninstaller must leave alone.
+    local presets
+    presets="$(appdata)/MorrowHale/vaxo/Library/Presets"
+    mkdir -p "$presets"
+    echo '<vaxo/>' >"$presets/Mine.preset"
+
+    # The uninstaller copies itself elsewhere and runs from there; wineserver -w waits for it.
+    wine 'C:\Program Files\MorrowHale\vaxo\Uninstall.exe' /S >/dev/null 2>&1 || problem "the silent uninstall failed" || return 1
+    wineserver -w
+    [ ! -e "$folder" ] || problem "the uninstaller left files in $folder" || return 1
+    [ ! -e "$start_menu" ] || problem "the uninstaller left the Start menu entry" || return 1
+    ! wine reg query "$key" >/dev/null 2>&1 || problem "the uninstaller left the entry in the list of installed programs" || return 1
+    [ -f "$presets/Mine.preset" ] || problem "the uninstaller removed the user's presets" || return 1
+    echo "$(basename "$installer") /S: installed into C:\\Program Files\\MorrowHale\\vaxo with a Start menu entry, installed vaxo-cli.exe answers $answer; Uninstall.exe /S removed programs, entry and shortcut and kept the user's presets"
+}
+check installer_checks
+
+[ "$failures" -eq 0 ] || fail "$failures of the Windows checks failed"
