@@ -382,6 +382,7 @@ TEST_F (CliTest, AnArgumentThatIsNotUtf8TextIsAUsageError)
             juce::StringArray{"/bin/sh", "-c", juce::String ("exec \"$0\" check \"$(printf '") + bytes + "')\" 2>&1",
                               cliProgram.getFullPathName()}));
         const auto output = process.readAllProcessOutput();
+        ASSERT_TRUE (process.waitForProcessToFinish (10000));
         EXPECT_EQ (process.getExitCode(), 2u);
         EXPECT_EQ (output, "vaxo-cli: an argument is not UTF-8 text\n");
     }

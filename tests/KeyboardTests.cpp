@@ -18,16 +18,6 @@ namespace
 const auto ctrl = juce::ModifierKeys::commandModifier;
 const auto ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
 
-juce::File writeChannelPreset (const juce::String& name, int channel)
-{
-    DefaultModel model;
-    model.state.setParameter (ids::channel_select, channel, ids::globalBank);
-    const auto file = userPresetFolder().getChildFile (name);
-    file.getParentDirectory().createDirectory();
-    EXPECT_TRUE (savePresetToFile (model.state.tree, file));
-    return file;
-}
-
 int channelIn (const juce::File& file)
 {
     const auto tree = presetFile::read (file);

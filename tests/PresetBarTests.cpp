@@ -24,16 +24,6 @@ template <typename ComponentType> ComponentType* findChild (juce::Component& par
 
 int channelOf (ControllerState& state) { return (int) state.getParameter (ids::channel_select, ids::globalBank); }
 
-juce::File writeChannelPreset (const juce::String& name, int channel)
-{
-    DefaultModel model;
-    model.state.setParameter (ids::channel_select, channel, ids::globalBank);
-    const auto file = userPresetFolder().getChildFile (name);
-    file.getParentDirectory().createDirectory();
-    EXPECT_TRUE (savePresetToFile (model.state.tree, file));
-    return file;
-}
-
 // A bar on a model filled with the defaults, as the top bar builds it, and its controls.
 struct BarOnModel
 {

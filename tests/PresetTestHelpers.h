@@ -6,6 +6,7 @@
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
+#include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "support/DefaultModel.h"
 #include "support/TestHelpers.h"
@@ -55,6 +56,17 @@ struct LoadCounter final : juce::ValueTree::Listener
     int redirects = 0;
     int announcements = 0;
 };
+
+// A preset in the user folder that differs from the factory configuration in its MIDI channel only.
+inline juce::File writeChannelPreset (const juce::String& name, int channel)
+{
+    DefaultModel model;
+    model.state.setParameter (ids::channel_select, channel, ids::globalBank);
+    const auto file = userPresetFolder().getChildFile (name);
+    file.getParentDirectory().createDirectory();
+    EXPECT_TRUE (savePresetToFile (model.state.tree, file));
+    return file;
+}
 
 inline std::vector<juce::AlertWindow*> openAlerts()
 {

@@ -16,16 +16,6 @@ using testing_support::pumpMessages;
 
 namespace
 {
-juce::File writeChannelPreset (const juce::String& name, int channel)
-{
-    DefaultModel model;
-    model.state.setParameter (ids::channel_select, channel, ids::globalBank);
-    const auto file = userPresetFolder().getChildFile (name);
-    file.getParentDirectory().createDirectory();
-    EXPECT_TRUE (savePresetToFile (model.state.tree, file));
-    return file;
-}
-
 juce::MemoryBlock syxOf (int channel)
 {
     DefaultModel model;
