@@ -728,9 +728,11 @@ TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
         SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
         main.setSize (width, height);
 
+        // The unit monitor lies over everything on purpose and draws only what the unit does; its
+        // own controls in the top bar have a test of their own.
         std::vector<juce::Component*> shown;
         for (auto* child : editor.getChildren())
-            if (child->isVisible())
+            if (child->isVisible() && child != editor.getUnitMonitor())
                 shown.push_back (child);
 
         for (auto* a : shown)

@@ -10,7 +10,7 @@ constexpr int initialWidth = 800;
 constexpr int initialHeight = 600;
 } // namespace
 
-MainComponent::MainComponent (MidiOutputs& midiOutputs, const juce::File& libraryFolder)
+MainComponent::MainComponent (MidiOutputs& midiOutputs, const juce::File& libraryFolder, MidiInputs& midiInputs)
     : settings (libraryFolder, &writer), uploadHistory (UploadHistory::folderIn (libraryFolder)),
       controllerState (ids::root, &undoManager)
 {
@@ -23,6 +23,7 @@ MainComponent::MainComponent (MidiOutputs& midiOutputs, const juce::File& librar
     editor = std::make_unique<Vaxo> (deviceCode, &controllerState, midiOutputs,
                                      Vaxo::Storage{settings, &uploadHistory, &writer});
     addAndMakeVisible (*editor);
+    editor->listenToUnit (midiInputs);
 
     setName ("vaxo");
     setSize (initialWidth, initialHeight);

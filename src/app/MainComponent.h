@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/ConfigurationMessages.h"
+#include "device/MidiInputs.h"
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
 #include "presets/ApplicationSettings.h"
@@ -23,9 +24,11 @@ public:
     static constexpr int minimumHeight = 600;
 
     // The library folder holds the settings and the upload history beside the presets; an empty
-    // File keeps the settings in memory and no history.
+    // File keeps the settings in memory and no history. The editor listens to the unit on the
+    // inputs given.
     explicit MainComponent (MidiOutputs& midiOutputs = MidiOutputs::system(),
-                            const juce::File& libraryFolder = ApplicationSettings::getLibraryFolder ("vaxo"));
+                            const juce::File& libraryFolder = ApplicationSettings::getLibraryFolder ("vaxo"),
+                            MidiInputs& midiInputs = MidiInputs::system());
     ~MainComponent() override;
 
     void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;

@@ -2,6 +2,7 @@
 
 #include "MainComponent.h"
 #include "MidiSystemComplaints.h"
+#include "editor/VirtualUnit.h"
 #include "ui/DefaultLookAndFeel.h"
 
 namespace
@@ -16,7 +17,14 @@ constexpr int maximumWindowSize = 16384;
 constexpr int placeSettleMilliseconds = 500;
 } // namespace
 
-vaxoApplication::~vaxoApplication() { mainWindow.reset(); }
+vaxoApplication::vaxoApplication() = default;
+
+vaxoApplication::~vaxoApplication()
+{
+    mainWindow.reset();
+    virtualUnitWindow.reset();
+    virtualUnit.reset();
+}
 
 const juce::String vaxoApplication::getApplicationName() { return "vaxo"; }
 
@@ -24,7 +32,7 @@ const juce::String vaxoApplication::getApplicationVersion() { return JUCE_APPLIC
 
 bool vaxoApplication::moreThanOneInstanceAllowed() { return true; }
 
-void vaxoApplication::initialise (const juce::String&)
+void vaxoApplication::initialise (const juce::String& commandLine)
 {
     // The output chooser reads the system's list once a second.
     midiSystemComplaints::printEachOnlyOnce();
@@ -32,12 +40,27 @@ void vaxoApplication::initialise (const juce::String&)
     defaultLookAndFeel = std::make_unique<DefaultLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());
 
+    if (juce::StringArray::fromTokens (commandLine, true).contains (virtualUnitOption))
+    {
+        virtualUnit = std::make_unique<VirtualUnit> (MidiOutputs::system(), MidiInputs::system());
+        mainWindow =
+            std::make_unique<MainWindow> (getApplicationName(), virtualUnit->getOutputs(), virtualUnit->getInputs());
+
+        virtualUnitWindow = virtualUnit->createWindow();
+        virtualUnitWindow->setTopLeftPosition (mainWindow->getRight(), mainWindow->getY());
+        virtualUnitWindow->addToDesktop();
+        virtualUnitWindow->setVisible (true);
+        return;
+    }
+
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
 void vaxoApplication::shutdown()
 {
     mainWindow.reset();
+    virtualUnitWindow.reset();
+    virtualUnit.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     defaultLookAndFeel.reset();
 }
@@ -58,14 +81,14 @@ void vaxoApplication::systemRequestedQuit()
     content->askBeforeClosing ([] { juce::JUCEApplication::quit(); });
 }
 
-vaxoApplication::MainWindow::MainWindow (const juce::String& name)
+vaxoApplication::MainWindow::MainWindow (const juce::String& name, MidiOutputs& outputs, MidiInputs& inputs)
     : DocumentWindow (
           name,
           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
           DocumentWindow::allButtons, false)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new MainComponent(), true);
+    setContentOwned (new MainComponent (outputs, ApplicationSettings::getLibraryFolder ("vaxo"), inputs), true);
     setResizable (true, true);
     setConstrainer (&contentSizeConstrainer);
 

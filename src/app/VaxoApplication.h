@@ -1,11 +1,16 @@
 #pragma once
 
+#include "device/MidiInputs.h"
+#include "device/MidiOutputs.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+class VirtualUnit;
 
 class vaxoApplication final : public juce::JUCEApplication
 {
 public:
-    vaxoApplication() = default;
+    vaxoApplication();
     ~vaxoApplication() override;
 
     const juce::String getApplicationName() override;
@@ -22,7 +27,8 @@ public:
     class MainWindow final : public juce::DocumentWindow, private juce::Timer
     {
     public:
-        explicit MainWindow (const juce::String& name);
+        explicit MainWindow (const juce::String& name, MidiOutputs& outputs = MidiOutputs::system(),
+                             MidiInputs& inputs = MidiInputs::system());
         ~MainWindow() override;
 
         void moved() override;
@@ -56,6 +62,13 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
+    // Started with --virtual-unit, the editor has a unit made of software beside the system's
+    // MIDI devices, with a window of its own controls.
+    static constexpr const char* virtualUnitOption = "--virtual-unit";
+
 private:
+    // Declared before the main window, whose editor uses the virtual unit's devices: destroyed after it.
+    std::unique_ptr<VirtualUnit> virtualUnit;
+    std::unique_ptr<juce::DocumentWindow> virtualUnitWindow;
     std::unique_ptr<MainWindow> mainWindow;
 };

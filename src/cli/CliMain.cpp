@@ -112,7 +112,7 @@ int main (int argc, char* argv[])
 
     StandardOutput buffer;
     std::ostream out (&buffer);
-    auto status = commandLine::run (*arguments, out, std::cerr, MidiOutputs::system());
+    auto status = commandLine::run (*arguments, std::cin, out, std::cerr, MidiOutputs::system());
 
     out.flush();
     if (std::fclose (stdout) != 0)

@@ -5,6 +5,8 @@
 #include "TerminalText.h"
 #include "device/ConfigurationDecoder.h"
 #include "device/ConfigurationMessages.h"
+#include "device/MidiByteStream.h"
+#include "device/UnitMessageReader.h"
 #include "device/Upload.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
@@ -16,6 +18,10 @@
 #include "presets/UploadHistory.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 
@@ -44,12 +50,19 @@ namespace
                               "  outputs                    list the MIDI outputs (position, name, identifier)\n"
                               "  send PRESET --to OUTPUT    upload PRESET to OUTPUT (its name or position)\n"
                               "  import SYX [-o FILE]       write the preset a .syx file holds\n"
+                              "  explain PRESET [FILE]      say what the unit's MIDI means in PRESET's terms\n"
+                              "  explain --defaults [FILE]  the same for the factory configuration\n"
                               "  --help, -h, help           show this text\n"
                               "  --version                  show the version\n"
                               "\n"
                               "Without -o, or with -o -, the SysEx or the preset goes to standard output. -- ends\n"
                               "the options, so that the names after it may start with a dash. Every upload is kept\n"
                               "in the editor's upload history.\n"
+                              "\n"
+                              "explain reads MIDI from FILE, or from standard input without FILE or with a dash:\n"
+                              "raw bytes (a capture file, a raw MIDI port) or bytes written in hex, as amidi\n"
+                              "prints them. Running status is followed and realtime bytes (clock, active sensing)\n"
+                              "are skipped. PRESET may also be a .syx file, such as one from the upload history.\n"
                               "\n"
                               "Exit status: 0 on success; 1 when a file cannot be loaded or written or an output\n"
                               "cannot be used (the reason goes to standard error); 2 on wrong usage.\n"
@@ -462,9 +475,219 @@ namespace
         }
         return failure;
     }
+
+    //==============================================================================
+    // The bytes of explain's input: raw MIDI, or MIDI written in hex as amidi -d prints it. Which
+    // one is told by the first byte that is not white space: raw MIDI starts with a status byte
+    // (0x80 and above), hex text with a digit.
+    class ExplainInput
+    {
+    public:
+        ExplainInput (std::istream& streamToRead, const juce::String& nameToUse)
+            : stream (streamToRead), name (nameToUse)
+        {
+        }
+
+        // The next byte of MIDI; false at the end, or with `problem` set when the hex is wrong.
+        bool next (juce::uint8& byte)
+        {
+            if (!text.has_value())
+            {
+                int c;
+                while ((c = get()) != eof && isSpace (c))
+                {
+                }
+
+                if (c == eof)
+                    return false;
+
+                text = juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) c) && c < 0x80;
+                pending = c;
+            }
+
+            if (!*text)
+            {
+                const auto c = get();
+                if (c == eof)
+                    return false;
+
+                byte = (juce::uint8) c;
+                return true;
+            }
+
+            return nextHexByte (byte);
+        }
+
+        const juce::String& getProblem() const noexcept { return problem; }
+
+        // Whether more input can be read without waiting for it.
+        bool hasMoreAtHand() const { return stream.rdbuf() != nullptr && stream.rdbuf()->in_avail() > 0; }
+
+    private:
+        static constexpr int eof = std::char_traits<char>::eof();
+
+        static bool isSpace (int c)
+        {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+        }
+
+        int get()
+        {
+            if (pending != eof)
+                return std::exchange (pending, eof);
+
+            const auto c = stream.rdbuf() != nullptr ? stream.rdbuf()->sbumpc() : eof;
+            if (c != eof)
+                ++position;
+            return c;
+        }
+
+        bool nextHexByte (juce::uint8& byte)
+        {
+            int c;
+            while ((c = get()) != eof && isSpace (c))
+            {
+            }
+
+            if (c == eof)
+                return false;
+
+            juce::String token;
+            for (; c != eof && !isSpace (c); c = get())
+                token += juce::String::charToString ((juce::juce_wchar) (juce::uint8) c);
+
+            if (token.length() > 2 || !token.containsOnly ("0123456789abcdefABCDEF"))
+            {
+                problem = escaped (name) + ": " + named (token) + " is not a byte in hex (near byte " +
+                          juce::String (position) + ")";
+                return false;
+            }
+
+            byte = (juce::uint8) token.getHexValue32();
+            return true;
+        }
+
+        std::istream& stream;
+        juce::String name;
+        std::optional<bool> text;
+        int pending = eof;
+        juce::int64 position = 0;
+        juce::String problem;
+    };
+
+    // The configuration a unit holds after an upload of a preset, or of a .syx file.
+    std::optional<UnitConfiguration> loadUnitConfiguration (const juce::String& argument, std::ostream& err)
+    {
+        if (argument.endsWithIgnoreCase (syxExtension))
+        {
+            juce::MemoryBlock bytes;
+            juce::ValueTree configuration;
+            auto result = UploadHistory::read (fileArgument (argument), bytes);
+            if (result.wasOk())
+                result =
+                    decodeConfigurationMessages (bytes.getData(), bytes.getSize(), sysex::deviceCode, configuration);
+
+            if (result.failed())
+            {
+                err << "vaxo-cli: " << escaped (argument) << ": " << escaped (result.getErrorMessage()) << "\n";
+                return std::nullopt;
+            }
+
+            return UnitConfiguration::fromSettings (configuration);
+        }
+
+        if (const auto configuration = loadPreset (argument, err))
+            return UnitConfiguration::fromSettings (configuration->state.tree);
+
+        return std::nullopt;
+    }
+
+    int explain (const juce::ArgumentList& arguments, std::istream& in, std::ostream& out, std::ostream& err)
+    {
+        Parsed parsed;
+        if (const auto problem = parse (arguments, {{"--defaults", nullptr}}, parsed))
+            return usageFailure (err, *problem);
+
+        const bool useDefaults = parsed.has ("--defaults");
+        const auto presetCount = useDefaults ? 0 : 1;
+        if (parsed.operands.size() < presetCount || parsed.operands.size() > presetCount + 1)
+            return usageFailure (err, "explain takes one PRESET (or --defaults) and at most one FILE");
+
+        const auto unit = useDefaults ? std::optional (UnitConfiguration::fromSettings (Configuration().state.tree))
+                                      : loadUnitConfiguration (parsed.operands[0], err);
+        if (!unit.has_value())
+            return failure;
+
+        const auto source = parsed.operands.size() > presetCount ? parsed.operands[presetCount] : standardOutput;
+        std::ifstream file;
+        if (source != standardOutput)
+        {
+            const auto f = fileArgument (source);
+            if (f.isDirectory())
+            {
+                err << "vaxo-cli: " << escaped (source) << ": is a folder\n";
+                return failure;
+            }
+
+            file.open (f.getFullPathName().toStdString(), std::ios::binary);
+            if (!file.is_open())
+            {
+                err << "vaxo-cli: could not read " << escaped (source) << ": " << std::strerror (errno) << "\n";
+                return failure;
+            }
+        }
+
+        ExplainInput input (source != standardOutput ? static_cast<std::istream&> (file) : in,
+                            source != standardOutput ? source : juce::String ("standard input"));
+        UnitMessageReader reader (*unit);
+
+        MidiByteStream stream (
+            [&] (const juce::MidiMessage& message)
+            {
+                // Timing bytes come many times a second from some ports and say nothing about a control.
+                if (message.getRawDataSize() == 1 && message.getRawData()[0] >= 0xf8)
+                    return;
+
+                out << reader.read (message).describe (*unit, true) << "\n";
+            });
+
+        juce::uint8 byte;
+        while (out.good() && input.next (byte))
+        {
+            stream.push (&byte, 1);
+
+            // Before waiting for more input, what was read is shown: a live port's messages
+            // appear as they come, a file's in large writes.
+            if (!input.hasMoreAtHand())
+                out.flush();
+        }
+
+        if (const auto unfinished = stream.getUnfinishedSysExSize(); unfinished > 0)
+            out << "SysEx (" << (int) unfinished << " bytes so far): not finished at the end of the input\n";
+
+        if (input.getProblem().isNotEmpty())
+        {
+            err << "vaxo-cli: " << input.getProblem() << "\n";
+            return failure;
+        }
+
+        if (file.is_open() && file.bad())
+        {
+            err << "vaxo-cli: could not read " << escaped (source) << "\n";
+            return failure;
+        }
+
+        return finishOutput (out, success);
+    }
 } // namespace
 
 int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)
+{
+    return run (arguments, std::cin, out, err, outputs);
+}
+
+int run (const juce::StringArray& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+         MidiOutputs& outputs)
 {
     // Each argument exactly as given: ArgumentList's own constructors trim, unquote and drop empty
     // arguments, which would change file names.
@@ -489,6 +712,8 @@ int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& er
                              [&] (const juce::ArgumentList& a) { status = send (a, out, err, outputs); }});
     application.addCommand ({"import", "import SYX [-o FILE]", "", "",
                              [&] (const juce::ArgumentList& a) { status = importSyx (a, out, err); }});
+    application.addCommand ({"explain", "explain PRESET [FILE]", "", "",
+                             [&] (const juce::ArgumentList& a) { status = explain (a, in, out, err); }});
     application.addCommand (
         {"--help|-h|help", "--help", "", "", [&] (const juce::ArgumentList&) { showText (usage); }});
     application.addCommand (

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <istream>
 #include <ostream>
 
 // vaxo-cli: the editor's main job without a window. Loads presets through the editor's own
@@ -21,4 +22,8 @@ enum ExitStatus
 // listings go to `out`, diagnostics to `err`. When `out` cannot be written the result is
 // failure; saying so, with the system's reason, is left to the caller, which knows what `out` is.
 int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs);
+
+// The same, with `in` as standard input (which "explain" reads when it names no file).
+int run (const juce::StringArray& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+         MidiOutputs& outputs);
 } // namespace commandLine

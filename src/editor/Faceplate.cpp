@@ -138,3 +138,26 @@ void Faceplate::resized()
     arrows[0].setBoundsRelative (buttonColumnX[0], arrowY, columnWidth, labelHeight);
     arrows[1].setBoundsRelative (buttonColumnX[3], arrowY, columnWidth, labelHeight);
 }
+
+void Faceplate::showFaderPosition (int fader, double position)
+{
+    if (juce::isPositiveAndBelow (fader, (int) faders.size()))
+        faders[(size_t) fader].setValue (juce::jlimit (0.0, 1.0, position), juce::dontSendNotification);
+}
+
+double Faceplate::getShownFaderPosition (int fader) const
+{
+    return juce::isPositiveAndBelow (fader, (int) faders.size()) ? faders[(size_t) fader].getValue() : 0.0;
+}
+
+juce::Rectangle<int> Faceplate::getFaderBounds (int fader) const
+{
+    return juce::isPositiveAndBelow (fader, (int) faders.size()) ? faders[(size_t) fader].getBounds()
+                                                                 : juce::Rectangle<int>();
+}
+
+juce::Rectangle<int> Faceplate::getButtonLabelBounds (int button) const
+{
+    return juce::isPositiveAndBelow (button, (int) buttonLabels.size()) ? buttonLabels[(size_t) button].getBounds()
+                                                                        : juce::Rectangle<int>();
+}

@@ -18,8 +18,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Arrow)
 };
 
-// The drawing of the controller's front panel that the editor lays its controls over. It is pure
-// decoration: the faders show fixed positions and nothing here reacts to the mouse or the model.
+// The drawing of the controller's front panel that the editor lays its controls over. Nothing here
+// reacts to the mouse or the model; the faders show fixed positions until the unit, listened to,
+// reports where its own faders stand.
 class Faceplate final : public juce::Component
 {
 public:
@@ -37,6 +38,14 @@ public:
     // Where the maker's mark goes in a faceplate of the given size: a band near the top, with the
     // same margin left and right as it loses at the bottom.
     static juce::Rectangle<int> pyramidArea (int width, int height);
+
+    // Puts a fader's (0..3) cap at a position between the bottom (0) and the top (1) of its travel.
+    void showFaderPosition (int fader, double position);
+    double getShownFaderPosition (int fader) const;
+
+    // Where fader 0..3 and the label of button 0..3 sit, in the faceplate's own coordinates.
+    juce::Rectangle<int> getFaderBounds (int fader) const;
+    juce::Rectangle<int> getButtonLabelBounds (int button) const;
 
 private:
     std::unique_ptr<juce::Drawable> faceplateArt;

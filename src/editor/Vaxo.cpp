@@ -518,6 +518,19 @@ void Vaxo::resized()
         maxLabels[column].setBoundsRelative (x - minMaxLabelShift, rangeTop, columnWidth, captionHeight);
         minLabels[column].setBoundsRelative (x + minMaxLabelShift, minLabelTop, columnWidth, captionHeight);
     }
+
+    if (unitMonitor != nullptr)
+    {
+        unitMonitor->setBounds (getLocalBounds());
+        unitMonitor->resized(); // it places itself by the children laid out above
+    }
+}
+
+void Vaxo::listenToUnit (MidiInputs& inputs)
+{
+    unitMonitor = std::make_unique<UnitMonitor> (*this, inputs);
+    addAndMakeVisible (*unitMonitor);
+    resized();
 }
 
 //==============================================================================

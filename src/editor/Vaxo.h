@@ -3,6 +3,7 @@
 #include "Faceplate.h"
 #include "NameField.h"
 #include "UnitDisplayPreview.h"
+#include "UnitMonitor.h"
 #include "UploadButton.h"
 #include "VaxoTopBar.h"
 #include "device/MidiOutputs.h"
@@ -55,6 +56,11 @@ public:
 
     // Brings UPLOAD's mark and tooltip up to date now rather than after this pass of the loop.
     void updateUnitMark();
+
+    // Starts listening to the unit on these inputs (see UnitMonitor); until then the editor hears
+    // nothing. The inputs must outlive the editor.
+    void listenToUnit (MidiInputs& inputs);
+    UnitMonitor* getUnitMonitor() const noexcept { return unitMonitor.get(); }
 
     // Shows bank 0..3 (A..D) in the bank-dependent controls, as its bank button does.
     void selectBank (int bank);
@@ -238,6 +244,9 @@ private:
     };
     std::optional<TooltipState> tooltipFor;
     bool historyFailureShown = false;
+
+    // Over everything else, so that what the unit does shows on top; destroyed first.
+    std::unique_ptr<UnitMonitor> unitMonitor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vaxo)
 };

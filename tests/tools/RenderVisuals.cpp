@@ -11,16 +11,23 @@
 //   not-connected.png   the chooser naming a remembered output that is not plugged in
 //   question.png        the question before unsaved changes are lost (here: RESET)
 //   preset-menu.png     the preset display's menu: presets, upload history, import
+//   listening.png       the editor hearing the unit: fader caps where the unit's faders stand, a
+//                       button held, the column touched outlined, a message of no control named
+//   check.png           "Check unit" half way through, with a mismatch named
+//   virtual-unit.png    the controls of the unit made of software (vaxo --virtual-unit)
 //   names.png           names the unit cannot show whole, in the "Name" view: the faceplate's
 //                       display previews them with their marks, a long name ends in an ellipsis
 //   bank-menu.png       the menu of a right-click on a bank button
 #include "app/MainComponent.h"
+#include "device/UnitModel.h"
 #include "editor/AboutWindow.h"
 #include "editor/Faceplate.h"
 #include "editor/Vaxo.h"
+#include "editor/VirtualUnit.h"
 #include "model/Identifiers.h"
 #include "support/Display.h"
 #include "support/RecordingMidiOutputs.h"
+#include "support/ScriptedMidiInputs.h"
 #include "support/TestHelpers.h"
 #include "ui/DefaultLookAndFeel.h"
 
@@ -269,6 +276,73 @@ int main (int argc, char** argv)
             letMessagesRun();
             ok &= writePng (unplugged.createComponentSnapshot (unplugged.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("not-connected.png"));
+        }
+
+        {
+            // The model of the unit stands in for the hardware: it takes what UPLOAD sends and
+            // plays its controls into a scripted input named like the output.
+            RecordingMidiOutputs outputs;
+            ScriptedMidiInputs inputs;
+            outputs.addDevice ("VAXO MIDI 1", "out");
+            inputs.addDevice ("VAXO MIDI 1", "in");
+            MainComponent listening (outputs, library, inputs);
+            listening.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+
+            auto& editor = *listening.getEditor();
+            auto& monitor = *editor.getUnitMonitor();
+            editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
+            monitor.updateInput();
+            editor.uploadButton.triggerClick();
+            letMessagesRun();
+
+            UnitModel unit;
+            for (const auto& sent : outputs.getSentMessages())
+                unit.receive (juce::MidiMessage (sent.bytes.data(), (int) sent.bytes.size()));
+
+            const auto play = [&] (std::vector<juce::MidiMessage> messages)
+            {
+                inputs.play ("in", messages);
+                testing_support::runMessageLoopUntil (
+                    [&] { return !inputs.isPlaying() && monitor.getListener().isIdle(); });
+                letMessagesRun();
+            };
+
+            std::vector<juce::MidiMessage> messages;
+            for (const auto& [fader, position] : {std::pair{1, 0.1}, {2, 0.8}, {3, 0.35}, {4, 0.6}})
+                for (const auto& m : unit.moveFader (fader, position))
+                    messages.push_back (m);
+            for (const auto& m : unit.pressButton (2))
+                messages.push_back (m);
+            messages.push_back (juce::MidiMessage::controllerEvent (3, 22, 64));
+            for (const auto& m : unit.moveFader (3, 0.4))
+                messages.push_back (m);
+            play (messages);
+            ok &= writePng (listening.createComponentSnapshot (listening.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("listening.png"));
+
+            // The editor moved on after the upload: fader 3 no longer has the unit's number.
+            listening.getControllerState().setParameter (ids::fader3_cc, 60, 0);
+            monitor.startCheck();
+            messages.clear();
+            for (int fader = 1; fader <= 3; ++fader)
+                for (const auto position : {0.0, 1.0})
+                    for (const auto& m : unit.moveFader (fader, position))
+                        messages.push_back (m);
+            play (messages);
+            ok &= writePng (listening.createComponentSnapshot (listening.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("check.png"));
+            monitor.endCheck();
+        }
+
+        {
+            RecordingMidiOutputs outputs;
+            ScriptedMidiInputs inputs;
+            VirtualUnit unit (outputs, inputs);
+            auto window = unit.createWindow();
+            auto* panel = window->getContentComponent();
+            ok &= writePng (panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("virtual-unit.png"));
         }
 
         library.deleteRecursively();

@@ -1,0 +1,197 @@
+#include "UnitCheck.h"
+
+namespace
+{
+constexpr int controllerStatus = 0xb0;
+constexpr int noteOnStatus = 0x90;
+constexpr int noteOffStatus = 0x80;
+const juce::String mayNotHaveTaken{": the unit may not have taken the upload"};
+
+// Whether a fader's value reached an end. An MSB that comes without its LSB carries the upper 7
+// bits only, so there it is enough that they are the end's.
+bool reaches (const UnitEvent& event, int end)
+{
+    if (event.value == end)
+        return true;
+
+    return event.reading == UnitEvent::Reading::msbAlone && event.value / 128 == end / 128;
+}
+} // namespace
+
+UnitCheck::UnitCheck (const UnitConfiguration& configuration, int bankToCheck)
+    : unit (configuration), bank (juce::jlimit (0, UnitConfiguration::numBanks - 1, bankToCheck))
+{
+    for (const auto fader : {true, false})
+        for (int i = 0; i < UnitConfiguration::numControls; ++i)
+            items.push_back ({fader, i});
+}
+
+int UnitCheck::getCurrentItem() const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!items[i].isTicked())
+            return (int) i;
+
+    return -1;
+}
+
+juce::String UnitCheck::expected (const Item& item, bool withKind) const
+{
+    const auto& b = unit.banks[(size_t) bank];
+
+    if (item.fader)
+    {
+        const auto controller = b.faders[(size_t) item.index].controller;
+        const auto number = unit.fourteenBit && controller + 32 <= 127
+                                ? juce::String (controller) + "/" + juce::String (controller + 32)
+                                : juce::String (controller);
+        return withKind ? "CC " + number : number;
+    }
+
+    const auto number = juce::String (b.buttons[(size_t) item.index]);
+    return withKind ? "note " + number : number;
+}
+
+void UnitCheck::complain (Item& item, const juce::String& problem) { item.problems.addIfNotAlreadyThere (problem); }
+
+void UnitCheck::complainOfMessage (Item& item, const UnitEvent& event, const juce::String& orElse)
+{
+    const auto sameKind =
+        item.fader ? event.status == controllerStatus : (event.status == noteOnStatus || event.status == noteOffStatus);
+    // A note's release says nothing its press did not.
+    auto sent = event.status == noteOnStatus || event.status == noteOffStatus ? "note " + juce::String (event.number)
+                                                                              : event.describeMessage (false, false);
+    if (!unit.acceptsChannel (event.channel))
+        sent << " on channel " << event.channel;
+
+    complain (item, item.name() + " sent " + sent + "; this configuration has " + expected (item, !sameKind) +
+                        mayNotHaveTaken + orElse);
+}
+
+void UnitCheck::take (const UnitEvent& event)
+{
+    const auto current = getCurrentItem();
+
+    switch (event.kind)
+    {
+    case UnitEvent::Kind::fader:
+    case UnitEvent::Kind::button:
+    {
+        // What only another bank's control sends: an old configuration, or the unit on that bank.
+        if (event.bank != bank && (event.matchingBanks & (1u << bank)) == 0)
+        {
+            if (current >= 0)
+                complainOfMessage (items[(size_t) current], event,
+                                   ", or is on bank " + UnitConfiguration::bankName (event.bank));
+            return;
+        }
+
+        const auto isFader = event.kind == UnitEvent::Kind::fader;
+        auto& item = items[(size_t) ((isFader ? 0 : UnitConfiguration::numControls) + event.control)];
+
+        if (isFader)
+        {
+            const auto& fader = unit.banks[(size_t) bank].faders[(size_t) event.control];
+            item.lowest = item.heard ? juce::jmin (item.lowest, event.value) : event.value;
+            item.highest = item.heard ? juce::jmax (item.highest, event.value) : event.value;
+            item.reachedBottom = item.reachedBottom || reaches (event, fader.bottom);
+            item.reachedTop = item.reachedTop || reaches (event, fader.top);
+        }
+
+        item.heard = true;
+        return;
+    }
+
+    case UnitEvent::Kind::otherChannel:
+    {
+        if (event.bank != bank)
+            return;
+
+        const auto isFader = event.status == controllerStatus && event.reading != UnitEvent::Reading::buttonController;
+        auto& item = items[(size_t) ((isFader ? 0 : UnitConfiguration::numControls) + event.control)];
+        complain (item, item.name() + " sent on channel " + juce::String (event.channel) +
+                            "; this configuration has channel " + juce::String (unit.channel) + mayNotHaveTaken);
+        return;
+    }
+
+    case UnitEvent::Kind::unknown:
+        if (current >= 0)
+            complainOfMessage (items[(size_t) current], event, {});
+        return;
+
+    case UnitEvent::Kind::notFromAControl:
+        return;
+    }
+}
+
+juce::String UnitCheck::instruction() const
+{
+    const auto current = getCurrentItem();
+    if (current < 0)
+        return "Every control of bank " + UnitConfiguration::bankName (bank) + " answered as configured.";
+
+    const auto& item = items[(size_t) current];
+    if (!item.fader)
+        return "Press button " + juce::String (item.index + 1) + ".";
+
+    if (!item.heard)
+        return "Move fader " + juce::String (item.index + 1) + " from one end to the other.";
+
+    return "Move fader " + juce::String (item.index + 1) + " all the way to its " +
+           (item.reachedBottom ? "top"
+            : item.reachedTop  ? "bottom"
+                               : "bottom and its top") +
+           ".";
+}
+
+juce::String UnitCheck::verdict (const Item& item) const
+{
+    juce::String text = item.name() + ": ";
+
+    if (item.isTicked())
+    {
+        text << "ok (" << expected (item, true);
+        if (item.fader)
+        {
+            const auto& fader = unit.banks[(size_t) bank].faders[(size_t) item.index];
+            text << ", " << fader.bottom << " to " << fader.top;
+        }
+        text << ")";
+    }
+    else if (!item.heard)
+    {
+        text << "not heard";
+    }
+    else
+    {
+        const auto& fader = unit.banks[(size_t) bank].faders[(size_t) item.index];
+        text << "reached " << item.lowest << " to " << item.highest << " of its range " << fader.bottom << " to "
+             << fader.top;
+    }
+
+    for (const auto& problem : item.problems)
+        text << "\n  " << problem;
+
+    return text;
+}
+
+juce::String UnitCheck::report() const
+{
+    juce::String text = "Check of bank " + UnitConfiguration::bankName (bank) + " (" +
+                        (unit.anyChannel() ? juce::String ("any channel") : "channel " + juce::String (unit.channel)) +
+                        ", " + (unit.fourteenBit ? "14-bit" : "7-bit") + ")\n";
+
+    int ticked = 0;
+    for (const auto& item : items)
+    {
+        text << verdict (item) << "\n";
+        ticked += item.isTicked() ? 1 : 0;
+    }
+
+    if (ticked == (int) items.size())
+        text << "All " << ticked << " controls answered as configured.\n";
+    else
+        text << ticked << " of " << (int) items.size() << " controls answered as configured.\n";
+
+    return text;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "UnitMessageReader.h"
+
+#include <vector>
+
+// The check that the unit took an upload, for one bank. The user moves each fader through its
+// whole travel and presses each button; a control is ticked once its controller or note arrived
+// on the configured channel and, for a fader, once it reached both ends of its range.
+//
+// It asks for one control at a time, the first not yet ticked: what arrives that belongs to no
+// control of the bank is put down to the control asked for and named as a mismatch ("fader 3
+// sent CC 22; this configuration has 18: the unit may not have taken the upload").
+class UnitCheck
+{
+public:
+    struct Item
+    {
+        bool fader = true;
+        int index = 0; // 0..3
+        bool heard = false;
+        bool reachedBottom = false, reachedTop = false;
+        int lowest = 0, highest = 0; // the values a fader sent, once heard
+        juce::StringArray problems;
+
+        bool isTicked() const noexcept { return heard && (!fader || (reachedBottom && reachedTop)); }
+        juce::String name() const { return (fader ? "fader " : "button ") + juce::String (index + 1); }
+    };
+
+    UnitCheck (const UnitConfiguration& configuration, int bank);
+
+    void take (const UnitEvent& event);
+
+    int getBank() const noexcept { return bank; }
+    const std::vector<Item>& getItems() const noexcept { return items; }
+
+    // The control asked for now: the first not ticked; -1 once every one is.
+    int getCurrentItem() const;
+    bool isComplete() const { return getCurrentItem() < 0; }
+
+    // What to do next: "Move fader 1 from one end to the other", "Press button 2", or that all is done.
+    juce::String instruction() const;
+
+    // One control's verdict: "fader 1: ok (CC 16, 0 to 127)", "fader 2: reached 0 to 100 of its
+    // range 0 to 127", "button 3: not heard", followed by its problems.
+    juce::String verdict (const Item& item) const;
+
+    // The whole result, to be copied: a heading, one verdict per control, a summary.
+    juce::String report() const;
+
+private:
+    juce::String expected (const Item& item, bool withKind) const;
+    void complain (Item& item, const juce::String& problem);
+    void complainOfMessage (Item& item, const UnitEvent& event, const juce::String& orElse);
+
+    UnitConfiguration unit;
+    int bank;
+    std::vector<Item> items;
+};

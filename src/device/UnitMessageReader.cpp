@@ -1,0 +1,365 @@
+#include "UnitMessageReader.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int noteOffStatus = 0x80;
+constexpr int noteOnStatus = 0x90;
+constexpr int aftertouchStatus = 0xa0;
+constexpr int controllerStatus = 0xb0;
+constexpr int programChangeStatus = 0xc0;
+constexpr int channelPressureStatus = 0xd0;
+constexpr int pitchBendStatus = 0xe0;
+
+// In the usual 14-bit convention the least significant half of controller n goes on n + 32.
+constexpr int lsbControllerOffset = 32;
+
+const juce::String notInConfiguration{"not in this configuration"};
+const juce::String notFromAControl{"not from a control"};
+
+juce::String banksText (unsigned banks, int except)
+{
+    juce::StringArray names;
+    for (int b = 0; b < UnitConfiguration::numBanks; ++b)
+        if ((banks & (1u << b)) != 0 && b != except)
+            names.add (UnitConfiguration::bankName (b));
+
+    if (names.isEmpty())
+        return {};
+
+    if (names.size() == 1)
+        return "bank " + names[0];
+
+    const auto last = names[names.size() - 1];
+    names.remove (names.size() - 1);
+    return "banks " + names.joinIntoString (", ") + " and " + last;
+}
+
+juce::String controlName (const UnitEvent& event, bool fader)
+{
+    return "bank " + UnitConfiguration::bankName (event.bank) + (fader ? " fader " : " button ") +
+           juce::String (event.control + 1);
+}
+} // namespace
+
+//==============================================================================
+juce::String UnitEvent::describeMessage (bool shortForm, bool withChannel) const
+{
+    juce::String text;
+
+    switch (status)
+    {
+    case noteOffStatus:
+        text = "note off " + juce::String (number);
+        break;
+    case noteOnStatus:
+        text = "note " + juce::String (number) + (data == 0 ? " off" : "");
+        break;
+    case aftertouchStatus:
+        text = "aftertouch " + juce::String (number);
+        break;
+    case controllerStatus:
+        text = "CC " + juce::String (number);
+        break;
+    case programChangeStatus:
+        text = "program change " + juce::String (number);
+        break;
+    case channelPressureStatus:
+        text = "channel pressure " + juce::String (number);
+        break;
+    case pitchBendStatus:
+        text = "pitch bend " + juce::String (number + data * 128);
+        break;
+    case 0xf0:
+        return "SysEx (" + juce::String (size) + " bytes)";
+    case 0xf8:
+        return "clock";
+    case 0xfa:
+        return "start";
+    case 0xfb:
+        return "continue";
+    case 0xfc:
+        return "stop";
+    case 0xfe:
+        return "active sensing";
+    case 0xff:
+        return "reset";
+    default:
+        return "system message " + juce::String::toHexString (status).toUpperCase();
+    }
+
+    if (!withChannel)
+        return text;
+
+    return text + (shortForm ? " ch " : " on channel ") + juce::String (channel);
+}
+
+juce::String UnitEvent::describe (const UnitConfiguration& configuration, bool shortForm) const
+{
+    const auto alsoSent = [this]
+    {
+        const auto others = banksText (matchingBanks, bank);
+        return others.isEmpty() ? juce::String() : " (" + others + " sends the same)";
+    };
+
+    switch (kind)
+    {
+    case Kind::fader:
+    {
+        const auto& fader = configuration.banks[(size_t) bank].faders[(size_t) control];
+        auto text = controlName (*this, true) + " = " + juce::String (value) + " (";
+
+        if (withinRange)
+            text << juce::roundToInt (position * 100.0) << " %";
+        else
+            text << "outside its range " << fader.bottom << " to " << fader.top;
+
+        switch (reading)
+        {
+        case Reading::pairMsbFirst:
+            text << "; MSB then LSB";
+            break;
+        case Reading::pairLsbFirst:
+            text << "; LSB then MSB";
+            break;
+        case Reading::msbAlone:
+            text << "; MSB, no LSB yet";
+            break;
+        case Reading::lsbAlone:
+            text << "; LSB, no MSB yet";
+            break;
+        case Reading::none:
+        case Reading::controller:
+        case Reading::noteOn:
+        case Reading::noteOff:
+        case Reading::noteOnVelocityZero:
+        case Reading::buttonController:
+            break;
+        }
+
+        return text + ")" + alsoSent();
+    }
+
+    case Kind::button:
+    {
+        auto text = controlName (*this, false) + (pressed ? " on" : " off");
+
+        if (reading == Reading::noteOnVelocityZero)
+            text << " (note on, velocity 0)";
+        else if (reading == Reading::buttonController)
+            text << " (as CC " << number << " = " << data << ", not as a note)";
+
+        return text + alsoSent();
+    }
+
+    case Kind::otherChannel:
+    {
+        const auto isFader = status == controllerStatus && reading != Reading::buttonController;
+        return describeMessage (shortForm) + ": " + notInConfiguration + " (" + controlName (*this, isFader) +
+               " sends it on channel " + juce::String (configuration.channel) + ")";
+    }
+
+    case Kind::unknown:
+        return describeMessage (shortForm) + ": " + notInConfiguration;
+    case Kind::notFromAControl:
+        return describeMessage (shortForm) + ": " + notFromAControl;
+    }
+
+    return {};
+}
+
+//==============================================================================
+UnitMessageReader::UnitMessageReader (const UnitConfiguration& configuration) : unit (configuration) {}
+
+void UnitMessageReader::setConfiguration (const UnitConfiguration& configuration)
+{
+    unit = configuration;
+    pairs = {};
+}
+
+UnitMessageReader::Match UnitMessageReader::matchFaders (int controller) const
+{
+    Match match;
+
+    for (size_t b = 0; b < (size_t) UnitConfiguration::numBanks; ++b)
+    {
+        const auto& faders = unit.banks[b].faders;
+
+        for (size_t n = 0; n < faders.size() && match.control[b] < 0; ++n)
+        {
+            const auto sent = faders[n].controller;
+            const auto asLsb = unit.fourteenBit && sent + lsbControllerOffset == controller;
+
+            if (sent == controller || asLsb)
+            {
+                match.banks |= 1u << b;
+                match.control[b] = (int) n;
+                match.leastSignificant[b] = asLsb;
+            }
+        }
+    }
+
+    return match;
+}
+
+UnitMessageReader::Match UnitMessageReader::matchButtons (int number) const
+{
+    Match match;
+
+    for (size_t b = 0; b < (size_t) UnitConfiguration::numBanks; ++b)
+    {
+        const auto& buttons = unit.banks[b].buttons;
+
+        for (size_t n = 0; n < buttons.size() && match.control[b] < 0; ++n)
+        {
+            if (buttons[n] == number)
+            {
+                match.banks |= 1u << b;
+                match.control[b] = (int) n;
+            }
+        }
+    }
+
+    return match;
+}
+
+void UnitMessageReader::attribute (UnitEvent& event, const Match& match, bool onConfiguredChannel)
+{
+    event.matchingBanks = match.banks;
+
+    if ((match.banks & (1u << currentBank)) != 0)
+        event.bank = currentBank;
+    else
+        for (int b = 0; b < UnitConfiguration::numBanks && event.bank < 0; ++b)
+            if ((match.banks & (1u << b)) != 0)
+                event.bank = b;
+
+    event.control = match.control[(size_t) event.bank];
+
+    // A message only one bank's control sends tells which bank the unit is on.
+    if (onConfiguredChannel && juce::isPowerOfTwo (match.banks))
+        currentBank = event.bank;
+}
+
+void UnitMessageReader::readFader (UnitEvent& event, bool leastSignificant)
+{
+    const auto& fader = unit.banks[(size_t) event.bank].faders[(size_t) event.control];
+
+    if (!unit.fourteenBit)
+    {
+        event.reading = UnitEvent::Reading::controller;
+        event.value = event.data;
+    }
+    else
+    {
+        using Waiting = Pair::Waiting;
+        auto& pair = pairs[(size_t) event.channel - 1][(size_t) fader.controller];
+
+        if (leastSignificant)
+        {
+            if (pair.waiting == Waiting::lsb)
+            {
+                event.reading = UnitEvent::Reading::pairMsbFirst;
+                pair.waiting = Waiting::nothing;
+            }
+            else
+            {
+                event.reading = UnitEvent::Reading::lsbAlone;
+                pair.waiting = Waiting::msb;
+            }
+
+            pair.lsb = event.data;
+            event.value = juce::jmax (0, pair.msb) * 128 + event.data;
+        }
+        else
+        {
+            if (pair.waiting == Waiting::msb)
+            {
+                event.reading = UnitEvent::Reading::pairLsbFirst;
+                event.value = event.data * 128 + pair.lsb;
+                pair.waiting = Waiting::nothing;
+            }
+            else
+            {
+                // A new MSB starts a new value: its low half is 0 until an LSB says otherwise.
+                event.reading = UnitEvent::Reading::msbAlone;
+                event.value = event.data * 128;
+                pair.waiting = Waiting::lsb;
+            }
+
+            pair.msb = event.data;
+        }
+    }
+
+    event.withinRange = fader.covers (event.value);
+    event.position = fader.positionOf (event.value);
+}
+
+UnitEvent UnitMessageReader::read (const juce::MidiMessage& message)
+{
+    UnitEvent event;
+    const auto* raw = message.getRawData();
+    event.size = message.getRawDataSize();
+
+    if (event.size <= 0)
+        return event;
+
+    const int statusByte = raw[0];
+    if (statusByte >= 0xf0)
+    {
+        event.status = statusByte;
+        return event;
+    }
+
+    event.status = statusByte & 0xf0;
+    event.channel = (statusByte & 0x0f) + 1;
+    event.number = event.size > 1 ? raw[1] : 0;
+    event.data = event.size > 2 ? raw[2] : 0;
+    event.kind = UnitEvent::Kind::unknown;
+
+    const auto onChannel = unit.acceptsChannel (event.channel);
+
+    if (event.status == controllerStatus)
+    {
+        if (const auto faders = matchFaders (event.number); faders.banks != 0)
+        {
+            attribute (event, faders, onChannel);
+
+            if (!onChannel)
+            {
+                event.kind = UnitEvent::Kind::otherChannel;
+                return event;
+            }
+
+            event.kind = UnitEvent::Kind::fader;
+            readFader (event, faders.leastSignificant[(size_t) event.bank]);
+            return event;
+        }
+
+        if (const auto buttons = matchButtons (event.number); buttons.banks != 0)
+        {
+            attribute (event, buttons, onChannel);
+            event.reading = UnitEvent::Reading::buttonController;
+            event.kind = onChannel ? UnitEvent::Kind::button : UnitEvent::Kind::otherChannel;
+            event.pressed = event.data > 0;
+        }
+
+        return event;
+    }
+
+    if (event.status == noteOnStatus || event.status == noteOffStatus)
+    {
+        if (const auto buttons = matchButtons (event.number); buttons.banks != 0)
+        {
+            attribute (event, buttons, onChannel);
+            event.kind = onChannel ? UnitEvent::Kind::button : UnitEvent::Kind::otherChannel;
+            event.pressed = event.status == noteOnStatus && event.data > 0;
+            event.reading = event.status == noteOffStatus ? UnitEvent::Reading::noteOff
+                            : event.pressed               ? UnitEvent::Reading::noteOn
+                                                          : UnitEvent::Reading::noteOnVelocityZero;
+        }
+    }
+
+    return event;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "device/UnitCheck.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The "Check unit" mode's surface: over the editor, it asks for one control at a time, lists every
+// fader and button of the bank with a tick once it answered as configured and the mismatches
+// named, and lets the result be copied as text. Closing it brings the editor back.
+class UnitCheckPanel final : public juce::Component, private juce::Button::Listener
+{
+public:
+    UnitCheckPanel();
+    ~UnitCheckPanel() override;
+
+    // The check shown; null shows nothing. It must outlive its showing.
+    void show (const UnitCheck* check);
+
+    // Called when the user closes the panel.
+    std::function<void()> onClose;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    juce::TextButton copyButton{"Copy result"};
+    juce::TextButton closeButton{"Done"};
+
+private:
+    void buttonClicked (juce::Button* button) override;
+
+    const UnitCheck* check = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnitCheckPanel)
+};

@@ -1,0 +1,480 @@
+#include "UnitMonitor.h"
+
+#include "Vaxo.h"
+
+namespace
+{
+const juce::Colour accent{0xffffb340};
+const juce::Colour noteColour{0xfff2f2f7};
+const juce::Colour chooserBackground{0xff000000};
+constexpr float highlightThickness = 2.0f;
+constexpr float highlightCorner = 6.0f;
+constexpr int highlightMargin = 3;
+constexpr float litAlpha = 0.55f;
+constexpr float notePointHeight = 13.0f;
+
+// The chooser and the check button sit in the top bar between "about" and the logo.
+constexpr float chooserX = 0.705f, chooserY = 0.2f, chooserWidth = 0.125f, chooserHeight = 0.6f;
+constexpr float checkX = 0.835f, checkWidth = 0.06f;
+
+// The check's surface covers the editor below the top bar, leaving a margin.
+constexpr float checkPanelMargin = 0.02f;
+
+// Item ids of the input chooser; inputs follow from firstInputId in the order the system lists them.
+constexpr int sameAsOutputId = 1;
+constexpr int noInputId = 2;
+constexpr int followBankId = 3;
+constexpr int firstInputId = 100;
+
+const juce::String noInputText{"Not listening"};
+const juce::String followBankText{"Follow the unit's bank"};
+
+double now() { return juce::Time::getMillisecondCounterHiRes(); }
+} // namespace
+
+class UnitMonitor::FrameTimer final : public juce::Timer
+{
+public:
+    explicit FrameTimer (std::function<void()> callbackToUse) : callback (std::move (callbackToUse)) {}
+    void timerCallback() override { callback(); }
+
+private:
+    std::function<void()> callback;
+};
+
+UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputsToUse)
+    : editor (editorToUse), inputs (inputsToUse), listener (inputsToUse)
+{
+    setInterceptsMouseClicks (false, true);
+
+    addAndMakeVisible (inputChooser);
+    inputChooser.setColour (juce::ComboBox::backgroundColourId, chooserBackground);
+    inputChooser.setJustificationType (juce::Justification::centred);
+    inputChooser.setName ("UnitInputCombo");
+    inputChooser.setTooltip ("The MIDI input on which the editor hears the unit");
+    inputChooser.addListener (this);
+
+    addAndMakeVisible (checkButton);
+    checkButton.setColour (juce::TextButton::buttonColourId, chooserBackground);
+    checkButton.setTooltip ("Check unit: move every control of the bank shown and see that each answers as configured");
+    checkButton.onClick = [this] { check == nullptr ? startCheck() : endCheck(); };
+
+    addChildComponent (checkPanel);
+    checkPanel.onClose = [this] { endCheck(); };
+
+    frameTimer = std::make_unique<FrameTimer> (
+        [this]
+        {
+            frameTimer->stopTimer();
+            tickDue = 0.0;
+            showFrame();
+        });
+
+    listener.onBeforeReading = [this] { beforeReading(); };
+    listener.onEvent = [this] (const UnitEvent& event) { handleEvent (event); };
+    listener.onMessagesRead = [this] { requestFrame(); };
+
+    editor.state->tree.addListener (this);
+
+    updateInput();
+    startTimer (pollIntervalMilliseconds);
+}
+
+UnitMonitor::~UnitMonitor()
+{
+    stopTimer();
+    listener.close();
+    frameTimer->stopTimer();
+    editor.state->tree.removeListener (this);
+    inputChooser.removeListener (this);
+}
+
+//==============================================================================
+void UnitMonitor::setPollInterval (int milliseconds)
+{
+    if (milliseconds > 0)
+        startTimer (milliseconds);
+    else
+        stopTimer();
+}
+
+void UnitMonitor::timerCallback() { updateInput(); }
+
+void UnitMonitor::chooseInput (InputChoice choice, const juce::MidiDeviceInfo& input)
+{
+    inputChoice = choice;
+    chosenInput = choice == InputChoice::chosen ? input : juce::MidiDeviceInfo();
+    fillChooser (inputs.getAvailableDevices());
+    updateInput();
+}
+
+juce::MidiDeviceInfo UnitMonitor::wantedInput (const juce::Array<juce::MidiDeviceInfo>& available) const
+{
+    const auto find = [&available] (const juce::MidiDeviceInfo& wanted) -> juce::MidiDeviceInfo
+    {
+        for (const auto& input : available)
+            if (wanted.identifier.isNotEmpty() && input.identifier == wanted.identifier)
+                return input;
+
+        for (const auto& input : available)
+            if (wanted.name.isNotEmpty() && input.name == wanted.name)
+                return input;
+
+        return {};
+    };
+
+    switch (inputChoice)
+    {
+    case InputChoice::sameAsOutput:
+        return find ({editor.topBar.getChosenOutput().name, {}});
+    case InputChoice::chosen:
+        return find (chosenInput);
+    case InputChoice::none:
+        break;
+    }
+
+    return {};
+}
+
+void UnitMonitor::updateInput()
+{
+    const auto available = inputs.getAvailableDevices();
+    const auto wanted = wantedInput (available);
+
+    if (wanted.identifier != listener.getInput().identifier || (wanted.identifier.isEmpty() && listener.isOpen()))
+    {
+        if (wanted.identifier.isEmpty())
+            listener.close();
+        else
+            listener.open (wanted);
+
+        configurationStale = true;
+    }
+
+    fillChooser (available);
+}
+
+void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& available)
+{
+    const auto listened = listener.getInput();
+    const auto outputName = editor.topBar.getChosenOutput().name;
+
+    // Refilled only when something it shows changed, and never under an open menu, whose items
+    // would get new meanings; the next poll catches up.
+    juce::StringArray shown{listened.identifier, outputName, juce::String ((int) inputChoice), chosenInput.identifier,
+                            juce::String ((int) followBank)};
+    for (const auto& input : available)
+        shown.add (input.name + "\n" + input.identifier);
+
+    if (inputChooser.isPopupActive() || (shown == chooserShows && inputChooser.getNumItems() > 0))
+        return;
+
+    chooserShows = shown;
+    listedInputs = available;
+    inputChooser.clear (juce::dontSendNotification);
+    // The chooser is narrow: its item says little, its tooltip says why.
+    juce::String sameText = "In: as output";
+    juce::String why = "Not listening to the unit: choose its MIDI input here";
+    if (inputChoice == InputChoice::sameAsOutput && listener.isOpen())
+        sameText = "In: " + listened.name;
+    else if (inputChoice == InputChoice::sameAsOutput && outputName.isNotEmpty())
+    {
+        sameText = "In: no match";
+        why = "No MIDI input is named like the output " + outputName + ": choose the unit's input here";
+    }
+
+    inputChooser.addItem (sameText, sameAsOutputId);
+    inputChooser.addItem (noInputText, noInputId);
+    inputChooser.addSeparator();
+
+    for (int i = 0; i < available.size(); ++i)
+        inputChooser.addItem ("In: " + available.getReference (i).name, firstInputId + i);
+
+    inputChooser.addSeparator();
+    inputChooser.getRootMenu()->addItem (
+        juce::PopupMenu::Item (followBankText).setID (followBankId).setTicked (followBank));
+
+    auto selected = sameAsOutputId;
+    if (inputChoice == InputChoice::none)
+        selected = noInputId;
+    else if (inputChoice == InputChoice::chosen)
+        for (int i = 0; i < available.size(); ++i)
+            if (available.getReference (i).identifier == chosenInput.identifier)
+                selected = firstInputId + i;
+
+    inputChooser.setSelectedId (selected, juce::dontSendNotification);
+    inputChooser.setTooltip (listener.isOpen() ? "Listening to the unit on " + listened.name : why);
+}
+
+void UnitMonitor::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &inputChooser)
+        return;
+
+    const auto id = inputChooser.getSelectedId();
+
+    if (id == followBankId)
+        setFollowsUnitBank (!followBank);
+    else if (id == sameAsOutputId)
+        chooseInput (InputChoice::sameAsOutput);
+    else if (id == noInputId)
+        chooseInput (InputChoice::none);
+    else if (juce::isPositiveAndBelow (id - firstInputId, listedInputs.size()))
+        chooseInput (InputChoice::chosen, listedInputs.getReference (id - firstInputId));
+}
+
+void UnitMonitor::setFollowsUnitBank (bool follows)
+{
+    followBank = follows;
+    fillChooser (inputs.getAvailableDevices());
+}
+
+//==============================================================================
+void UnitMonitor::beforeReading()
+{
+    if (configurationStale)
+    {
+        listener.setConfiguration (UnitConfiguration::fromSettings (editor.state->tree));
+        configurationStale = false;
+    }
+
+    // A message that several banks send is taken as the bank in view's.
+    listener.getReader().setCurrentBank (editor.selectedBank);
+}
+
+void UnitMonitor::startCheck()
+{
+    check = std::make_unique<UnitCheck> (UnitConfiguration::fromSettings (editor.state->tree), editor.selectedBank);
+    checkPanel.show (check.get());
+    checkPanel.setVisible (true);
+    checkButton.setToggleState (true, juce::dontSendNotification);
+}
+
+void UnitMonitor::endCheck()
+{
+    checkPanel.setVisible (false);
+    checkPanel.show (nullptr);
+    check.reset();
+    checkButton.setToggleState (false, juce::dontSendNotification);
+}
+
+void UnitMonitor::handleEvent (const UnitEvent& event)
+{
+    if (check != nullptr)
+    {
+        check->take (event);
+        return;
+    }
+
+    switch (event.kind)
+    {
+    case UnitEvent::Kind::fader:
+    case UnitEvent::Kind::button:
+    {
+        const auto isFader = event.kind == UnitEvent::Kind::fader;
+        const auto control = (size_t) event.control;
+
+        // The unit's faders and buttons are the same whatever bank it is on: a fader stands
+        // where it was left, and its position in the range of any bank is where it stands.
+        if (isFader)
+        {
+            faderPositions[control] = event.position;
+        }
+        else
+        {
+            buttonsHeld[control] = event.pressed;
+            repaint (faceplateArea (false, event.control));
+        }
+
+        if (event.bank != editor.selectedBank)
+        {
+            if (followBank)
+                editor.selectBank (event.bank);
+            else
+                showNote ("The unit is on bank " + UnitConfiguration::bankName (event.bank));
+        }
+
+        if (event.bank == editor.selectedBank)
+        {
+            if (highlight.has_value())
+                repaint (columnArea (highlight->fader, highlight->index));
+
+            highlight = Highlight{isFader, event.control, now() + highlightMilliseconds};
+            repaint (columnArea (isFader, event.control));
+        }
+        break;
+    }
+
+    case UnitEvent::Kind::otherChannel:
+    case UnitEvent::Kind::unknown:
+        showNote (event.describe (listener.getReader().getConfiguration()));
+        break;
+
+    case UnitEvent::Kind::notFromAControl:
+        break;
+    }
+}
+
+void UnitMonitor::showNote (const juce::String& text)
+{
+    note = text;
+    noteUntil = now() + noteMilliseconds;
+    repaint (noteArea());
+}
+
+bool UnitMonitor::isButtonLit (int button) const
+{
+    return juce::isPositiveAndBelow (button, 4) && buttonsHeld[(size_t) button];
+}
+
+//==============================================================================
+void UnitMonitor::requestFrame()
+{
+    frameWanted = true;
+    const auto sinceLast = now() - lastFrame;
+
+    if (sinceLast >= minimumFrameInterval)
+        showFrame();
+    else
+        scheduleTick (lastFrame + minimumFrameInterval);
+}
+
+void UnitMonitor::scheduleTick (double due)
+{
+    // One timer serves the next frame and the end of a highlight or a note: whichever is first.
+    if (frameTimer->isTimerRunning() && tickDue <= due)
+        return;
+
+    tickDue = due;
+    frameTimer->startTimer (juce::jmax (1, (int) std::ceil (due - now())));
+}
+
+void UnitMonitor::showFrame()
+{
+    const auto time = now();
+
+    if (highlight.has_value() && time >= highlight->until)
+    {
+        repaint (columnArea (highlight->fader, highlight->index));
+        highlight.reset();
+    }
+
+    if (note.isNotEmpty() && time >= noteUntil)
+    {
+        note.clear();
+        repaint (noteArea());
+    }
+
+    // A timer may fire a little early; the frame then waits for its turn.
+    if (frameWanted && time - lastFrame < minimumFrameInterval)
+    {
+        scheduleTick (lastFrame + minimumFrameInterval);
+    }
+    else if (frameWanted)
+    {
+        frameWanted = false;
+        lastFrame = time;
+        ++frameCount;
+
+        if (check != nullptr)
+            checkPanel.repaint();
+
+        for (int f = 0; f < 4; ++f)
+            if (const auto& position = faderPositions[(size_t) f])
+                editor.faceplate.showFaderPosition (f, *position);
+
+        if (onFrame != nullptr)
+            onFrame();
+    }
+
+    // Come back when the highlight or the note is due to go.
+    auto next = 0.0;
+    if (highlight.has_value())
+        next = highlight->until;
+    if (note.isNotEmpty())
+        next = next > 0.0 ? juce::jmin (next, noteUntil) : noteUntil;
+
+    if (next > 0.0)
+        scheduleTick (next);
+}
+
+//==============================================================================
+juce::Rectangle<int> UnitMonitor::columnArea (bool fader, int index) const
+{
+    const auto i = (size_t) juce::jlimit (0, 3, index);
+    const auto controls =
+        (fader ? editor.textEditors[i].getBounds() : editor.textEditors[i + 4].getBounds())
+            .getUnion (fader ? editor.rangeSliders[i].getBounds() : editor.controlLabels[i + 4].getBounds());
+    return controls.expanded (highlightMargin).getUnion (faceplateArea (fader, index));
+}
+
+juce::Rectangle<int> UnitMonitor::faceplateArea (bool fader, int index) const
+{
+    const auto origin = editor.faceplate.getPosition();
+    const auto area = fader ? editor.faceplate.getFaderBounds (index) : editor.faceplate.getButtonLabelBounds (index);
+    return area.translated (origin.x, origin.y).expanded (highlightMargin);
+}
+
+juce::Rectangle<int> UnitMonitor::noteArea() const
+{
+    const auto top = editor.topBar.getBottom();
+    const auto below = editor.bankButtons[0].getY();
+    return {0, top, getWidth(), juce::jmax (0, below - top)};
+}
+
+void UnitMonitor::paint (juce::Graphics& g)
+{
+    const auto origin = editor.faceplate.getPosition();
+
+    for (int b = 0; b < 4; ++b)
+    {
+        if (!isButtonLit (b))
+            continue;
+
+        // The button's light: a disc where the faceplate shows the button's name.
+        const auto label = editor.faceplate.getButtonLabelBounds (b).translated (origin.x, origin.y).toFloat();
+        const auto radius = juce::jmin (label.getWidth(), label.getHeight()) * 0.3f;
+        g.setColour (accent.withAlpha (litAlpha));
+        g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (label.getCentre()));
+    }
+
+    if (highlight.has_value())
+    {
+        const auto i = (size_t) highlight->index;
+        const auto controls =
+            (highlight->fader ? editor.textEditors[i].getBounds() : editor.textEditors[i + 4].getBounds())
+                .getUnion (highlight->fader ? editor.rangeSliders[i].getBounds()
+                                            : editor.controlLabels[i + 4].getBounds());
+        g.setColour (accent);
+        g.drawRoundedRectangle (controls.toFloat().expanded ((float) highlightMargin - highlightThickness),
+                                highlightCorner, highlightThickness);
+        g.drawRoundedRectangle (
+            faceplateArea (highlight->fader, highlight->index).toFloat().reduced (highlightThickness * 0.5f),
+            highlightCorner, highlightThickness);
+    }
+
+    if (note.isNotEmpty())
+    {
+        g.setColour (noteColour);
+        g.setFont (juce::Font (notePointHeight * 4.0f / 3.0f));
+        g.drawFittedText (note, noteArea(), juce::Justification::centred, 1);
+    }
+}
+
+void UnitMonitor::resized()
+{
+    const auto bar = editor.topBar.getBounds().toFloat();
+    const auto inBar = [&bar] (float x, float width)
+    {
+        return juce::Rectangle<float> (bar.getX() + x * bar.getWidth(), bar.getY() + chooserY * bar.getHeight(),
+                                       width * bar.getWidth(), chooserHeight * bar.getHeight())
+            .toNearestInt();
+    };
+    inputChooser.setBounds (inBar (chooserX, chooserWidth));
+    checkButton.setBounds (inBar (checkX, checkWidth));
+
+    const auto margin = juce::roundToInt (checkPanelMargin * (float) getWidth());
+    // Below the band of the notes, which stay in view during the check.
+    checkPanel.setBounds (
+        getLocalBounds().withTrimmedTop (noteArea().getBottom()).reduced (margin, 0).withTrimmedBottom (margin));
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "UnitCheckPanel.h"
+#include "device/MidiInputs.h"
+#include "device/UnitCheck.h"
+#include "device/UnitListener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class Vaxo;
+
+// The editor listening to the unit. It lies over the whole editor, lets every press through to the
+// controls beneath, and shows what the unit sends: the faceplate's fader caps follow the unit's
+// faders within their configured ranges, a button lights while it is held, the editor's column of
+// the control just touched is highlighted for a moment, and a short note under the top bar names
+// what does not belong to the bank shown ("The unit is on bank B") or to the configuration at all
+// ("CC 22 on channel 3: not in this configuration").
+//
+// It listens on the input named like the chosen output (a USB unit shows both under one name);
+// its chooser, in the top bar's free space, can name another input or none. The messages are read
+// in batches on the message thread (see UnitListener), and the surface is brought up to date at
+// most sixty times a second however many arrive.
+class UnitMonitor final : public juce::Component,
+                          private juce::ComboBox::Listener,
+                          private juce::ValueTree::Listener,
+                          private juce::Timer
+{
+public:
+    UnitMonitor (Vaxo& editor, MidiInputs& inputs);
+    ~UnitMonitor() override;
+
+    enum class InputChoice
+    {
+        sameAsOutput, // the input whose name is the chosen output's
+        chosen,       // an input the user named
+        none          // not listening
+    };
+
+    void chooseInput (InputChoice choice, const juce::MidiDeviceInfo& input = {});
+    InputChoice getInputChoice() const noexcept { return inputChoice; }
+
+    // Reads the system's input list and opens the input wanted, when it is not open yet. The poll
+    // timer calls it about once a second; so can anyone who needs it now.
+    void updateInput();
+    void setPollInterval (int milliseconds);
+
+    bool isListening() const noexcept { return listener.isOpen(); }
+    const juce::MidiDeviceInfo& getListenedInput() const noexcept { return listener.getInput(); }
+    UnitListener& getListener() noexcept { return listener; }
+
+    // Whether the editor switches to the bank the unit turns out to be on.
+    void setFollowsUnitBank (bool follows);
+    bool followsUnitBank() const noexcept { return followBank; }
+
+    // What the surface shows: whether a button (0..3) is lit, which fader or button column of the
+    // bank in view is highlighted (-1 for none), and the note under the top bar.
+    bool isButtonLit (int button) const;
+    int getHighlightedFader() const noexcept
+    {
+        return highlight.has_value() && highlight->fader ? highlight->index : -1;
+    }
+    int getHighlightedButton() const noexcept
+    {
+        return highlight.has_value() && !highlight->fader ? highlight->index : -1;
+    }
+    const juce::String& getNote() const noexcept { return note; }
+
+    // "Check unit": asks for every fader and button of the bank shown and ticks each that answers
+    // as configured. Ending it brings the surface back.
+    void startCheck();
+    void endCheck();
+    const UnitCheck* getCheck() const noexcept { return check.get(); }
+
+    // How many times the surface was brought up to date, and a call after each, for benchmarks.
+    int getFrameCount() const noexcept { return frameCount; }
+    std::function<void()> onFrame;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The input chooser, the button that starts the check, and the check's surface.
+    juce::ComboBox inputChooser;
+    juce::TextButton checkButton{"check"};
+    UnitCheckPanel checkPanel;
+
+    static constexpr double minimumFrameInterval = 1000.0 / 60.0;
+    static constexpr int highlightMilliseconds = 700;
+    static constexpr int noteMilliseconds = 3000;
+    static constexpr int pollIntervalMilliseconds = 1000;
+
+private:
+    struct Highlight
+    {
+        bool fader;
+        int index;
+        double until;
+    };
+
+    class FrameTimer;
+
+    void timerCallback() override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { configurationStale = true; }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { configurationStale = true; }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { configurationStale = true; }
+    void valueTreeRedirected (juce::ValueTree&) override { configurationStale = true; }
+
+    void beforeReading();
+    void handleEvent (const UnitEvent& event);
+    void showNote (const juce::String& text);
+    void requestFrame();
+    void scheduleTick (double due);
+    void showFrame();
+    void fillChooser (const juce::Array<juce::MidiDeviceInfo>& inputs);
+    juce::MidiDeviceInfo wantedInput (const juce::Array<juce::MidiDeviceInfo>& inputs) const;
+    juce::Rectangle<int> columnArea (bool fader, int index) const;
+    juce::Rectangle<int> faceplateArea (bool fader, int index) const;
+    juce::Rectangle<int> noteArea() const;
+
+    Vaxo& editor;
+    MidiInputs& inputs;
+    UnitListener listener;
+    std::unique_ptr<FrameTimer> frameTimer;
+
+    InputChoice inputChoice = InputChoice::sameAsOutput;
+    juce::MidiDeviceInfo chosenInput;
+    juce::Array<juce::MidiDeviceInfo> listedInputs;
+    juce::StringArray chooserShows;
+    bool followBank = false;
+    bool configurationStale = true;
+
+    // What the unit reported: where its faders stand, which buttons are held.
+    std::array<std::optional<double>, 4> faderPositions;
+    std::array<bool, 4> buttonsHeld{};
+
+    std::unique_ptr<UnitCheck> check;
+
+    std::optional<Highlight> highlight;
+    juce::String note;
+    double noteUntil = 0.0;
+
+    bool frameWanted = false;
+    double lastFrame = -1.0e9;
+    double tickDue = 0.0;
+    int frameCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnitMonitor)
+};

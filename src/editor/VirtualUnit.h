@@ -1,0 +1,43 @@
+#pragma once
+
+#include "device/MidiInputs.h"
+#include "device/MidiOutputs.h"
+#include "device/UnitModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A unit made of software, for trying the editor without one. It is listed as the MIDI output and
+// the MIDI input "VAXO (virtual)" beside the system's own, takes uploads as the unit does (see
+// UnitModel), and its window's faders and buttons send what the unit's would.
+class VirtualUnit final
+{
+public:
+    VirtualUnit (MidiOutputs& systemOutputs, MidiInputs& systemInputs);
+    ~VirtualUnit();
+
+    // The system's outputs and inputs with the virtual unit's added.
+    MidiOutputs& getOutputs() noexcept;
+    MidiInputs& getInputs() noexcept;
+
+    UnitModel& getModel() noexcept { return model; }
+
+    // A window with the unit's faders, buttons and bank; the caller shows it and keeps it.
+    std::unique_ptr<juce::DocumentWindow> createWindow();
+
+    static const juce::String deviceName;
+    static const juce::String deviceIdentifier;
+
+private:
+    class Outputs;
+    class Inputs;
+    class Panel;
+
+    void send (const std::vector<juce::MidiMessage>& messages);
+
+    UnitModel model;
+    std::unique_ptr<Outputs> outputs;
+    std::unique_ptr<Inputs> inputs;
+    MidiInputs::Callback* listening = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualUnit)
+};
