@@ -251,14 +251,21 @@ gui_checks()
 
     # A close request as Windows sends it when the user clicks the close box: WM_CLOSE.
     wine taskkill /im vaxo.exe >/dev/null 2>&1 || problem "taskkill could not ask vaxo.exe to close" || return 1
-    # Under load, Wine 8 has been seen to lose the first close request of a freshly started
-    # program (the window stays, with nothing asked). A second request is what a user's second
-    # click would be; it is said, so that it is not taken for the normal case.
+    # Under load, Wine 8 has been seen to lose close requests to a freshly started program (the
+    # window stays, with nothing asked). Further requests are what a user's further clicks would
+    # be: another WM_CLOSE, then the close box of the window as the X server sees it. Either is
+    # said, so that it is not taken for the normal case.
     close_note=""
     if ! wait_for_exit "$APP_PID" 150; then
-        close_note="; the first close request went unanswered for 15 s, the second was answered"
+        close_note="; the first close request went unanswered for 15 s"
         wine taskkill /im vaxo.exe >/dev/null 2>&1
-        wait_for_exit "$APP_PID" 300 || problem "vaxo.exe still running 45 s after two close requests; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" || return 1
+        if wait_for_exit "$APP_PID" 150; then
+            close_note="$close_note, the second was answered"
+        else
+            close_note="$close_note, and the second too; the window's close box was answered"
+            "$build_dir/tests/xwindow" close "$window"
+            wait_for_exit "$APP_PID" 300 || problem "vaxo.exe still running 60 s after three close requests; windows: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|')" || return 1
+        fi
     fi
     APP_PID=
     [ "$exit_status" -eq 0 ] || problem "vaxo.exe ended with status $exit_status after the close request" || return 1
