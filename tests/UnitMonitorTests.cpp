@@ -10,6 +10,8 @@
 #include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using testing_support::pumpMessages;
@@ -206,6 +208,9 @@ TEST_F (UnitMonitorTest, AFloodIsReadInBatchesAndEndsWhereTheUnitStopped)
     EXPECT_LT (monitor.getFrameCount() - framesBefore, (int) flood.size() / 10);
     if (listener.getDroppedCount() == 0)
     {
+        // Everything has been read; the surface shows it at its next frame.
+        testing_support::runMessageLoopUntil (
+            [this] { return std::abs (editor.faceplate.getShownFaderPosition (2) - 0.25) < 0.01; }, 2000);
         EXPECT_NEAR (editor.faceplate.getShownFaderPosition (2), 0.25, 0.01);
     }
 }
