@@ -18,24 +18,6 @@ start_xvfb
 TEST_HOME="$(mktemp -d)"
 preset="$TEST_HOME/.config/MorrowHale/vaxo/Library/Presets/Init.preset"
 
-# Prints the first visible window with the given title, waiting up to 20 s for one that stays.
-# The search is repeated rather than left to xdotool's own waiting, which gives up with a
-# BadWindow error when some window vanishes while it walks the tree.
-find_window()
-{
-    local found previous=""
-    for _ in $(seq 1 200); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        if [ -n "$found" ] && [ "$found" = "$previous" ]; then
-            echo "$found"
-            return 0
-        fi
-        previous="$found"
-        sleep 0.1
-    done
-    return 1
-}
-
 # Starts the program and waits for its window; sets APP_PID and window.
 start_program()
 {

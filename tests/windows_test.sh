@@ -197,22 +197,6 @@ icon_resources()
 check icon_resources
 
 #---------------------------------------------------------------------------------------------------
-# Prints the first visible window with the given title, waiting up to 60 s for one that stays.
-find_window()
-{
-    local found previous=""
-    for _ in $(seq 1 600); do
-        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        if [ -n "$found" ] && [ "$found" = "$previous" ]; then
-            echo "$found"
-            return 0
-        fi
-        previous="$found"
-        sleep 0.1
-    done
-    return 1
-}
-
 # Waits up to a number of tenths of a second (30 s unless given) for a child process to end and
 # sets exit_status to its status.
 wait_for_exit()
@@ -238,7 +222,7 @@ gui_checks()
     (cd "$scratch" && exec wine "$app_exe" >"$scratch/vaxo.log" 2>&1) &
     APP_PID=$!
     local window
-    window="$(find_window '^vaxo$')" || problem "no visible window titled vaxo appeared under Wine" || return 1
+    window="$(find_window '^vaxo$' 600)" || problem "no visible window titled vaxo appeared under Wine" || return 1
     local geometry
     geometry="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')"
     [ "$geometry" = "800x600" ] || problem "the window's content is $geometry under Wine, expected 800x600" || return 1
@@ -285,7 +269,7 @@ gui_checks()
     mkdir -p "$TEST_HOME"
     HOME="$TEST_HOME" XDG_CONFIG_HOME='' "$linux_app" >/dev/null 2>&1 &
     APP_PID=$!
-    window="$(find_window '^vaxo$')" || problem "the Linux build's window did not appear" || return 1
+    window="$(find_window '^vaxo$' 600)" || problem "the Linux build's window did not appear" || return 1
     sleep 1
     import -window "$window" "$pictures/linux.png"
     "$build_dir/tests/xwindow" close "$window"

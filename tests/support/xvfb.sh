@@ -28,6 +28,25 @@ start_xvfb()
     exit 77
 }
 
+# Prints the first visible window with the given title, once the same one has been found twice in
+# a row, waiting up to the given number of tenths of a second (20 s unless given). The search is
+# repeated rather than left to xdotool's own waiting, which gives up with a BadWindow error when
+# some window vanishes while it walks the tree.
+find_window()
+{
+    local found previous=""
+    for _ in $(seq 1 "${2:-200}"); do
+        found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$found" ] && [ "$found" = "$previous" ]; then
+            echo "$found"
+            return 0
+        fi
+        previous="$found"
+        sleep 0.1
+    done
+    return 1
+}
+
 stop_xvfb()
 {
     [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null || true
