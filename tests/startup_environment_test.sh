@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real program on a bare X server in environments that once made it block or write
+# Starts the real program on a bare X server in environments that once made it block, crash or write
 # where it should not: no usable HOME (empty, relative, unset), and FIFOs and devices where it
 # looks for presets and settings. Each start must open the main window, say what it must (one
 # error box when there is no library), create nothing at the file-system root or in the working
@@ -108,4 +108,24 @@ start_program "$TEST_HOME" -u XDG_CONFIG_HOME HOME="$home"
 close_program
 [ -p "$library/Init.preset" ] || fail "$case_name: the FIFO Init.preset was replaced"
 
-echo "no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices never block the start"
+# No screen at all: a display that no server answers, and none named. The program says so and
+# ends with status 1, instead of failing inside the toolkit when it places its window (with and
+# without a remembered window place, which takes another way there).
+home="$TEST_HOME/no-display"
+mkdir -p "$home"
+for remembered in no yes; do
+    # An unset DISPLAY means :0 to the toolkit, which may be this test's own server; a name that
+    # cannot resolve stands for a remote display that is gone.
+    for display_setting in "DISPLAY=:$((RANDOM % 1000 + 5000))" "DISPLAY=display.invalid:0"; do
+        case_name="$display_setting, remembered place: $remembered"
+        said="$(cd "$home" && env -u XDG_CONFIG_HOME -u WAYLAND_DISPLAY "$display_setting" HOME="$home" timeout 30 "$app" 2>&1 >/dev/null)"
+        status=$?
+        [ "$status" -eq 1 ] || fail "$case_name: exited with status $status, expected 1 (said: $said)"
+        grep -q '^vaxo: no display could be opened' <<<"$said" || fail "$case_name: said \"$said\""
+    done
+    settings="$home/.config/MorrowHale/vaxo/Library/vaxo.settings"
+    mkdir -p "$(dirname "$settings")"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="mainWindowState" val="240 212 800 600"/>\n</PROPERTIES>\n' >"$settings"
+done
+
+echo "no display: said, status 1; no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices never block the start"
