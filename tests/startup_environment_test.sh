@@ -3,7 +3,7 @@
 # where it should not: no usable HOME (empty, relative, unset), and FIFOs and devices where it
 # looks for presets and settings. Each start must open the main window, say what it must (one
 # error box when there is no library), create nothing at the file-system root or in the working
-# folder, and close cleanly.
+# folder, and close cleanly. With no display at all it must say so and end with status 1.
 set -u
 build_dir="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
