@@ -35,18 +35,23 @@ void UnitListener::handleIncomingMidiMessage (const juce::MidiMessage& message)
 {
     ++received;
 
-    const auto write = queue.write (1);
-    if (write.blockSize1 + write.blockSize2 == 0)
+    // The slot is handed over as `write` goes out of scope. The message thread is told only
+    // after that: told before, it could look while the slot is not there yet, find nothing, and
+    // leave the message waiting until the unit sends another.
     {
-        ++dropped;
-        return;
-    }
+        const auto write = queue.write (1);
+        if (write.blockSize1 + write.blockSize2 == 0)
+        {
+            ++dropped;
+            return;
+        }
 
-    auto& slot = slots[(size_t) (write.blockSize1 > 0 ? write.startIndex1 : write.startIndex2)];
-    slot.size = message.getRawDataSize();
-    const auto* raw = message.getRawData();
-    for (size_t i = 0; i < slot.bytes.size(); ++i)
-        slot.bytes[i] = (int) i < slot.size ? raw[i] : 0;
+        auto& slot = slots[(size_t) (write.blockSize1 > 0 ? write.startIndex1 : write.startIndex2)];
+        slot.size = message.getRawDataSize();
+        const auto* raw = message.getRawData();
+        for (size_t i = 0; i < slot.bytes.size(); ++i)
+            slot.bytes[i] = (int) i < slot.size ? raw[i] : 0;
+    }
 
     triggerAsyncUpdate();
 }
