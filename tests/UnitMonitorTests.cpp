@@ -350,3 +350,204 @@ TEST (VirtualUnit, StandsInForTheUnitFromUploadToCheck)
         << monitor.getCheck()->report();
     monitor.endCheck();
 }
+
+//==============================================================================
+namespace
+{
+const juce::String interfaceName{"USB MIDI Interface"};
+
+// One start of the editor on a library and the devices of the moment, ended when it goes.
+struct EditorRun
+{
+    EditorRun (RecordingMidiOutputs& outputs, const juce::File& library, ScriptedMidiInputs& inputs)
+        : main (outputs, library, inputs)
+    {
+        editor.topBar.setPollInterval (0);
+        monitor.setPollInterval (0);
+        pumpMessages();
+    }
+
+    // Picks the chooser's item with this text, as a user does; false when there is none.
+    bool pick (const juce::String& text)
+    {
+        for (int i = 0; i < monitor.inputChooser.getNumItems(); ++i)
+        {
+            if (monitor.inputChooser.getItemText (i) == text)
+            {
+                monitor.inputChooser.setSelectedId (monitor.inputChooser.getItemId (i), juce::sendNotificationSync);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    juce::String listened() const { return monitor.isListening() ? monitor.getListenedInput().identifier : ""; }
+
+    MainComponent main;
+    Vaxo& editor = *main.getEditor();
+    UnitMonitor& monitor = *editor.getUnitMonitor();
+};
+
+juce::Array<juce::MidiDeviceInfo> inputList (std::initializer_list<std::pair<juce::String, juce::String>> list)
+{
+    juce::Array<juce::MidiDeviceInfo> result;
+    for (const auto& [name, identifier] : list)
+        result.add (juce::MidiDeviceInfo (name, identifier));
+    return result;
+}
+} // namespace
+
+// Each case is one run of the editor that chooses in the chooser as a user does, then the next
+// start on the same library, which must find the choice and the tick as they were left.
+TEST (UnitMonitorMemory, TheInputChoiceAndTheFollowTickSurviveARestart)
+{
+    testing_support::TemporaryLibrary library;
+    RecordingMidiOutputs outputs;
+    ScriptedMidiInputs inputs;
+    outputs.addDevice (unitName, outputId);
+    inputs.setDevices (inputList ({{unitName, inputId}, {interfaceName, "in-2"}}));
+
+    using Choice = UnitMonitor::InputChoice;
+    const struct
+    {
+        const char* what;
+        const char* item;
+        bool toggleFollow;
+        Choice choice;
+        const char* listened;
+        const char* shown;
+        bool follows;
+    } cases[] = {
+        {"an input of another name, follow ticked", "In: USB MIDI Interface", true, Choice::chosen, "in-2",
+         "In: USB MIDI Interface", true},
+        {"not listening, follow unticked", "Not listening", true, Choice::none, "", "Not listening", false},
+        {"back to the input named like the output", "In: as output", false, Choice::sameAsOutput, "in-1",
+         "In: VAXO MIDI 1", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        {
+            EditorRun run (outputs, library.folder, inputs);
+            run.editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
+            ASSERT_TRUE (run.pick (c.item));
+            if (c.toggleFollow)
+            {
+                ASSERT_TRUE (run.pick ("Follow the unit's bank"));
+            }
+        } // the settings are written as the program ends
+
+        EditorRun next (outputs, library.folder, inputs);
+        EXPECT_EQ (next.monitor.getInputChoice(), c.choice);
+        EXPECT_EQ (next.listened(), c.listened);
+        EXPECT_EQ (next.monitor.inputChooser.getText(), c.shown);
+        EXPECT_EQ (next.monitor.followsUnitBank(), c.follows);
+    }
+}
+
+// The input chosen at the last run is not there at this start. The input named like the output
+// is, but the user chose another: the chooser says so instead of listening elsewhere, and the
+// poll opens the chosen one when it appears, by its identifier or else by its name.
+TEST (UnitMonitorMemory, ARememberedInputThatIsNotThereIsShownAndOpenedOnceItAppears)
+{
+    testing_support::TemporaryLibrary library;
+    {
+        ApplicationSettings remembered (library.folder, nullptr);
+        remembered.setChosenOutput (juce::MidiDeviceInfo (unitName, outputId));
+        remembered.setChosenInput ({UnitMonitor::InputChoice::chosen, juce::MidiDeviceInfo (interfaceName, "in-2")});
+    }
+
+    RecordingMidiOutputs outputs;
+    ScriptedMidiInputs inputs;
+    outputs.addDevice (unitName, outputId);
+    inputs.addDevice (unitName, inputId);
+    EditorRun run (outputs, library.folder, inputs);
+
+    auto& chooser = run.monitor.inputChooser;
+    const juce::String notConnected{"In: USB MIDI Interface (not connected)"};
+    EXPECT_EQ (chooser.getText(), notConnected);
+    EXPECT_FALSE (chooser.isItemEnabled (chooser.getSelectedId())) << "shown, not offered";
+    EXPECT_TRUE (chooser.getTooltip().contains ("USB MIDI Interface is not connected")) << chooser.getTooltip();
+
+    const struct
+    {
+        const char* what;
+        juce::Array<juce::MidiDeviceInfo> list;
+        juce::String shown;
+        const char* listened;
+        const char* remembered;
+    } steps[] = {
+        {"nothing changed", inputList ({{unitName, inputId}}), notConnected, "", "in-2"},
+        {"it is plugged in", inputList ({{unitName, inputId}, {interfaceName, "in-2"}}), "In: USB MIDI Interface",
+         "in-2", "in-2"},
+        {"it is unplugged", inputList ({{unitName, inputId}}), notConnected, "", "in-2"},
+        {"it comes back under a new identifier", inputList ({{interfaceName, "in-9"}, {unitName, inputId}}),
+         "In: USB MIDI Interface", "in-9", "in-9"},
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        inputs.setDevices (step.list);
+        run.monitor.updateInput();
+
+        EXPECT_EQ (chooser.getText(), step.shown);
+        EXPECT_EQ (run.listened(), step.listened);
+        EXPECT_EQ (run.monitor.getInputChoice(), UnitMonitor::InputChoice::chosen);
+        EXPECT_EQ (run.monitor.getChosenInput().identifier, step.remembered);
+    }
+
+    // The new identifier is what the next start looks for.
+    EXPECT_TRUE (run.main.getSettings().flush());
+    EXPECT_EQ (ApplicationSettings (library.folder, nullptr).getChosenInput().input.identifier, "in-9");
+}
+
+// Values this program never writes: the editor starts as if nothing had been chosen, and the rest
+// of the file (here the output) is still read.
+TEST (UnitMonitorMemory, NonsenseInTheSettingsStartsWithTheDefaults)
+{
+    const struct
+    {
+        const char* what;
+        const char* choice;
+        const char* name;
+        const char* identifier;
+        const char* follow;
+    } cases[] = {
+        {"an unknown choice", "sometimes", "USB MIDI Interface", "in-2", "yes"},
+        {"a chosen input with neither name nor identifier", "chosen", "", "", "2"},
+        {"the choice as a number", "1", "USB MIDI Interface", "in-2", "true"},
+    };
+
+    RecordingMidiOutputs outputs;
+    ScriptedMidiInputs inputs;
+    outputs.addDevice (unitName, outputId);
+    inputs.setDevices (inputList ({{unitName, inputId}, {interfaceName, "in-2"}}));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        testing_support::TemporaryLibrary library;
+
+        juce::XmlElement document ("PROPERTIES");
+        for (const auto& [key, value] : {std::pair<const char*, const char*>{"midiOutputName", "VAXO MIDI 1"},
+                                         {"midiOutputIdentifier", "out-1"},
+                                         {"midiInputChoice", c.choice},
+                                         {"midiInputName", c.name},
+                                         {"midiInputIdentifier", c.identifier},
+                                         {"followUnitBank", c.follow}})
+        {
+            auto* element = document.createNewChildElement ("VALUE");
+            element->setAttribute ("name", key);
+            element->setAttribute ("val", value);
+        }
+        ASSERT_TRUE (document.writeTo (library.folder.getChildFile ("vaxo.settings")));
+
+        EditorRun run (outputs, library.folder, inputs);
+        EXPECT_EQ (run.monitor.getInputChoice(), UnitMonitor::InputChoice::sameAsOutput);
+        EXPECT_FALSE (run.monitor.followsUnitBank());
+        EXPECT_EQ (run.listened(), inputId);
+        EXPECT_EQ (run.monitor.inputChooser.getText(), "In: " + unitName);
+    }
+}

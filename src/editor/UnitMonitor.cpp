@@ -24,10 +24,29 @@ constexpr float checkPanelMargin = 0.02f;
 constexpr int sameAsOutputId = 1;
 constexpr int noInputId = 2;
 constexpr int followBankId = 3;
+constexpr int notConnectedId = 4;
 constexpr int firstInputId = 100;
 
+const juce::String inputPrefix{"In: "};
 const juce::String noInputText{"Not listening"};
 const juce::String followBankText{"Follow the unit's bank"};
+const juce::String notConnectedSuffix{" (not connected)"};
+
+// Where an input is in the list: the input with its identifier, or else the first one with its
+// name (systems give a device a new identifier when it is plugged in again). -1 when neither is
+// there.
+int findInput (const juce::Array<juce::MidiDeviceInfo>& available, const juce::MidiDeviceInfo& wanted)
+{
+    for (int position = 0; position < available.size(); ++position)
+        if (wanted.identifier.isNotEmpty() && available.getReference (position).identifier == wanted.identifier)
+            return position;
+
+    for (int position = 0; position < available.size(); ++position)
+        if (wanted.name.isNotEmpty() && available.getReference (position).name == wanted.name)
+            return position;
+
+    return -1;
+}
 
 double now() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
@@ -42,9 +61,16 @@ private:
     std::function<void()> callback;
 };
 
-UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputsToUse)
-    : editor (editorToUse), inputs (inputsToUse), listener (inputsToUse)
+UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputsToUse, ApplicationSettings& settingsToUse)
+    : editor (editorToUse), inputs (inputsToUse), settings (settingsToUse), listener (inputsToUse)
 {
+    // As the user left it at the last run; the settings read a choice that makes no sense as the
+    // input named like the output.
+    const auto remembered = settings.getChosenInput();
+    inputChoice = remembered.choice;
+    chosenInput = remembered.input;
+    followBank = settings.getFollowsUnitBank();
+
     setInterceptsMouseClicks (false, true);
 
     addAndMakeVisible (inputChooser);
@@ -104,6 +130,7 @@ void UnitMonitor::chooseInput (InputChoice choice, const juce::MidiDeviceInfo& i
 {
     inputChoice = choice;
     chosenInput = choice == InputChoice::chosen ? input : juce::MidiDeviceInfo();
+    settings.setChosenInput ({inputChoice, chosenInput});
     fillChooser (inputs.getAvailableDevices());
     updateInput();
 }
@@ -112,15 +139,8 @@ juce::MidiDeviceInfo UnitMonitor::wantedInput (const juce::Array<juce::MidiDevic
 {
     const auto find = [&available] (const juce::MidiDeviceInfo& wanted) -> juce::MidiDeviceInfo
     {
-        for (const auto& input : available)
-            if (wanted.identifier.isNotEmpty() && input.identifier == wanted.identifier)
-                return input;
-
-        for (const auto& input : available)
-            if (wanted.name.isNotEmpty() && input.name == wanted.name)
-                return input;
-
-        return {};
+        const auto position = findInput (available, wanted);
+        return position >= 0 ? available.getReference (position) : juce::MidiDeviceInfo();
     };
 
     switch (inputChoice)
@@ -140,6 +160,14 @@ void UnitMonitor::updateInput()
 {
     const auto available = inputs.getAvailableDevices();
     const auto wanted = wantedInput (available);
+
+    // The chosen input found by its name under a new identifier: that identifier is the one to
+    // remember now.
+    if (inputChoice == InputChoice::chosen && wanted.identifier.isNotEmpty() && wanted != chosenInput)
+    {
+        chosenInput = wanted;
+        settings.setChosenInput ({inputChoice, chosenInput});
+    }
 
     if (wanted.identifier != listener.getInput().identifier || (wanted.identifier.isEmpty() && listener.isOpen()))
     {
@@ -161,8 +189,8 @@ void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& availabl
 
     // Refilled only when something it shows changed, and never under an open menu, whose items
     // would get new meanings; the next poll catches up.
-    juce::StringArray shown{listened.identifier, outputName, juce::String ((int) inputChoice), chosenInput.identifier,
-                            juce::String ((int) followBank)};
+    juce::StringArray shown{listened.identifier,    outputName,       juce::String ((int) inputChoice),
+                            chosenInput.identifier, chosenInput.name, juce::String ((int) followBank)};
     for (const auto& input : available)
         shown.add (input.name + "\n" + input.identifier);
 
@@ -173,14 +201,21 @@ void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& availabl
     listedInputs = available;
     inputChooser.clear (juce::dontSendNotification);
     // The chooser is narrow: its item says little, its tooltip says why.
-    juce::String sameText = "In: as output";
+    juce::String sameText = inputPrefix + "as output";
     juce::String why = "Not listening to the unit: choose its MIDI input here";
+    const auto chosenPosition = inputChoice == InputChoice::chosen ? findInput (available, chosenInput) : -1;
+    const auto chosenName = chosenInput.name.isNotEmpty() ? chosenInput.name : chosenInput.identifier;
+
     if (inputChoice == InputChoice::sameAsOutput && listener.isOpen())
-        sameText = "In: " + listened.name;
+        sameText = inputPrefix + listened.name;
     else if (inputChoice == InputChoice::sameAsOutput && outputName.isNotEmpty())
     {
-        sameText = "In: no match";
+        sameText = inputPrefix + "no match";
         why = "No MIDI input is named like the output " + outputName + ": choose the unit's input here";
+    }
+    else if (inputChoice == InputChoice::chosen && chosenPosition < 0)
+    {
+        why = "The input " + chosenName + " is not connected: the editor listens on it once it is back";
     }
 
     inputChooser.addItem (sameText, sameAsOutputId);
@@ -188,19 +223,29 @@ void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& availabl
     inputChooser.addSeparator();
 
     for (int i = 0; i < available.size(); ++i)
-        inputChooser.addItem ("In: " + available.getReference (i).name, firstInputId + i);
+        inputChooser.addItem (inputPrefix + available.getReference (i).name, firstInputId + i);
+
+    auto selected = sameAsOutputId;
+    if (inputChoice == InputChoice::none)
+    {
+        selected = noInputId;
+    }
+    else if (inputChoice == InputChoice::chosen && chosenPosition >= 0)
+    {
+        selected = firstInputId + chosenPosition;
+    }
+    else if (inputChoice == InputChoice::chosen)
+    {
+        // Shown, but not offered, as the output chooser shows a remembered output that is not
+        // there: choosing it would do nothing.
+        inputChooser.addItem (inputPrefix + chosenName + notConnectedSuffix, notConnectedId);
+        inputChooser.setItemEnabled (notConnectedId, false);
+        selected = notConnectedId;
+    }
 
     inputChooser.addSeparator();
     inputChooser.getRootMenu()->addItem (
         juce::PopupMenu::Item (followBankText).setID (followBankId).setTicked (followBank));
-
-    auto selected = sameAsOutputId;
-    if (inputChoice == InputChoice::none)
-        selected = noInputId;
-    else if (inputChoice == InputChoice::chosen)
-        for (int i = 0; i < available.size(); ++i)
-            if (available.getReference (i).identifier == chosenInput.identifier)
-                selected = firstInputId + i;
 
     inputChooser.setSelectedId (selected, juce::dontSendNotification);
     inputChooser.setTooltip (listener.isOpen() ? "Listening to the unit on " + listened.name : why);
@@ -226,6 +271,7 @@ void UnitMonitor::comboBoxChanged (juce::ComboBox* box)
 void UnitMonitor::setFollowsUnitBank (bool follows)
 {
     followBank = follows;
+    settings.setFollowsUnitBank (follows);
     fillChooser (inputs.getAvailableDevices());
 }
 

@@ -4,6 +4,7 @@
 #include "device/MidiInputs.h"
 #include "device/UnitCheck.h"
 #include "device/UnitListener.h"
+#include "presets/ApplicationSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +22,9 @@ class Vaxo;
 // ("CC 22 on channel 3: not in this configuration").
 //
 // It listens on the input named like the chosen output (a USB unit shows both under one name);
-// its chooser, in the top bar's free space, can name another input or none. The messages are read
+// its chooser, in the top bar's free space, can name another input or none. That choice and
+// whether the editor follows the unit's bank are kept in the settings for the next start; a named
+// input that is not there is shown as not connected and opened once it appears. The messages are read
 // in batches on the message thread (see UnitListener), and the surface is brought up to date at
 // most sixty times a second however many arrive.
 class UnitMonitor final : public juce::Component,
@@ -30,18 +33,17 @@ class UnitMonitor final : public juce::Component,
                           private juce::Timer
 {
 public:
-    UnitMonitor (Vaxo& editor, MidiInputs& inputs);
+    // Starts as the settings remember and writes every choice into them; they must outlive it.
+    UnitMonitor (Vaxo& editor, MidiInputs& inputs, ApplicationSettings& settings);
     ~UnitMonitor() override;
 
-    enum class InputChoice
-    {
-        sameAsOutput, // the input whose name is the chosen output's
-        chosen,       // an input the user named
-        none          // not listening
-    };
+    using InputChoice = ApplicationSettings::InputChoice;
 
     void chooseInput (InputChoice choice, const juce::MidiDeviceInfo& input = {});
     InputChoice getInputChoice() const noexcept { return inputChoice; }
+
+    // The input named for `chosen`, as remembered (empty for the other choices).
+    const juce::MidiDeviceInfo& getChosenInput() const noexcept { return chosenInput; }
 
     // Reads the system's input list and opens the input wanted, when it is not open yet. The poll
     // timer calls it about once a second; so can anyone who needs it now.
@@ -123,6 +125,7 @@ private:
 
     Vaxo& editor;
     MidiInputs& inputs;
+    ApplicationSettings& settings;
     UnitListener listener;
     std::unique_ptr<FrameTimer> frameTimer;
 

@@ -528,7 +528,7 @@ void Vaxo::resized()
 
 void Vaxo::listenToUnit (MidiInputs& inputs)
 {
-    unitMonitor = std::make_unique<UnitMonitor> (*this, inputs);
+    unitMonitor = std::make_unique<UnitMonitor> (*this, inputs, storage.settings);
     addAndMakeVisible (*unitMonitor);
     resized();
 }

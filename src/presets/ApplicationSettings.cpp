@@ -11,6 +11,15 @@ const juce::String outputNameKey{"midiOutputName"};
 const juce::String outputIdentifierKey{"midiOutputIdentifier"};
 const juce::String deliveriesKey{"lastDeliveries"};
 const juce::String windowStateKey{"mainWindowState"};
+const juce::String inputChoiceKey{"midiInputChoice"};
+const juce::String inputNameKey{"midiInputName"};
+const juce::String inputIdentifierKey{"midiInputIdentifier"};
+const juce::String followsUnitBankKey{"followUnitBank"};
+
+// How each input choice is written; words rather than numbers, so that a reordered enum never
+// turns one choice into another.
+const juce::String sameAsOutputWord{"sameAsOutput"}, chosenWord{"chosen"}, noInputWord{"none"};
+const juce::String onWord{"1"}, offWord{"0"};
 
 const juce::Identifier deliveriesTag{"DELIVERIES"};
 const juce::Identifier outputTag{"OUTPUT"};
@@ -94,6 +103,52 @@ void ApplicationSettings::setChosenOutput (const juce::MidiDeviceInfo& output)
     properties->setValue (outputNameKey, output.name);
     properties->setValue (outputIdentifierKey, output.identifier);
     triggerAsyncUpdate();
+}
+
+ApplicationSettings::ChosenInput ApplicationSettings::getChosenInput() const
+{
+    const auto word = properties->getValue (inputChoiceKey);
+
+    if (word == noInputWord)
+        return {InputChoice::none, {}};
+
+    if (word == chosenWord)
+    {
+        const juce::MidiDeviceInfo input{properties->getValue (inputNameKey),
+                                         properties->getValue (inputIdentifierKey)};
+
+        // An input with neither name nor identifier could never be found again.
+        if (input.name.isNotEmpty() || input.identifier.isNotEmpty())
+            return {InputChoice::chosen, input};
+    }
+
+    return {};
+}
+
+void ApplicationSettings::setChosenInput (const ChosenInput& chosen)
+{
+    const auto word = chosen.choice == InputChoice::chosen ? chosenWord
+                      : chosen.choice == InputChoice::none ? noInputWord
+                                                           : sameAsOutputWord;
+    const auto input = chosen.choice == InputChoice::chosen ? chosen.input : juce::MidiDeviceInfo();
+
+    properties->setValue (inputChoiceKey, word);
+    properties->setValue (inputNameKey, input.name);
+    properties->setValue (inputIdentifierKey, input.identifier);
+
+    // Setting a value to what it was leaves the properties unchanged, and nothing is written.
+    if (properties->needsToBeSaved())
+        triggerAsyncUpdate();
+}
+
+bool ApplicationSettings::getFollowsUnitBank() const { return properties->getValue (followsUnitBankKey) == onWord; }
+
+void ApplicationSettings::setFollowsUnitBank (bool follows)
+{
+    properties->setValue (followsUnitBankKey, follows ? onWord : offWord);
+
+    if (properties->needsToBeSaved())
+        triggerAsyncUpdate();
 }
 
 juce::String ApplicationSettings::getWindowState() const { return properties->getValue (windowStateKey); }

@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// What the editor remembers between runs: the chosen MIDI output, and for each output the exact
-// bytes last handed to it and when. One juce::PropertiesFile in the library folder, beside the
-// preset library; without a library folder the settings live in memory only.
+// What the editor remembers between runs: the chosen MIDI output, how it listens to the unit, and
+// for each output the exact bytes last handed to it and when. One juce::PropertiesFile in the library folder, beside
+// the preset library; without a library folder the settings live in memory only.
 //
 // Changes are written after the message loop's current pass, on the writer's thread, through the
 // library's file writer (never by the properties file itself), so neither a choice nor an upload
@@ -32,6 +32,29 @@ public:
     // The output the user chose last; empty name and identifier when none was ever chosen.
     juce::MidiDeviceInfo getChosenOutput() const;
     void setChosenOutput (const juce::MidiDeviceInfo& output);
+
+    // Which MIDI input the editor listens to the unit on.
+    enum class InputChoice
+    {
+        sameAsOutput, // the input whose name is the chosen output's
+        chosen,       // an input the user named
+        none          // not listening
+    };
+
+    struct ChosenInput
+    {
+        InputChoice choice = InputChoice::sameAsOutput;
+        juce::MidiDeviceInfo input; // for `chosen`: the input by name and identifier, as the output
+    };
+
+    // How the user last chose to listen; the input named like the output when nothing was chosen
+    // or what is stored makes no sense.
+    ChosenInput getChosenInput() const;
+    void setChosenInput (const ChosenInput& chosen);
+
+    // Whether the editor follows the bank the unit turns out to be on; off unless the user ticked it.
+    bool getFollowsUnitBank() const;
+    void setFollowsUnitBank (bool follows);
 
     // The main window's place and size as juce::ResizableWindow describes them; empty until a
     // window was placed.
