@@ -383,6 +383,34 @@ struct EditorRun
 
     juce::String listened() const { return monitor.isListening() ? monitor.getListenedInput().identifier : ""; }
 
+    // The items ticked in the chooser's menu as it opens, read through JUCE's accessibility
+    // states of the menu's item components.
+    juce::StringArray tickedInMenu()
+    {
+        const auto menuItems = []
+        {
+            juce::Array<juce::AccessibilityHandler*> items;
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* window = desktop.getComponent (i); window->isVisible() && window->getName() == "menu")
+                    for (auto* item : window->getChildren())
+                        if (auto* handler = item->getAccessibilityHandler())
+                            items.add (handler);
+            return items;
+        };
+
+        monitor.inputChooser.showPopup();
+        juce::StringArray ticked;
+        if (runMessageLoopUntil ([&] { return !menuItems().isEmpty(); }))
+            for (auto* item : menuItems())
+                if (item->getCurrentState().isChecked())
+                    ticked.add (item->getTitle());
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages();
+        return ticked;
+    }
+
     MainComponent main;
     Vaxo& editor = *main.getEditor();
     UnitMonitor& monitor = *editor.getUnitMonitor();
@@ -443,6 +471,12 @@ TEST (UnitMonitorMemory, TheInputChoiceAndTheFollowTickSurviveARestart)
         EXPECT_EQ (next.listened(), c.listened);
         EXPECT_EQ (next.monitor.inputChooser.getText(), c.shown);
         EXPECT_EQ (next.monitor.followsUnitBank(), c.follows);
+
+        // What the menu shows: the input chosen, and the follow tick where it was left.
+        auto expectedTicks = juce::StringArray (c.shown);
+        if (c.follows)
+            expectedTicks.add ("Follow the unit's bank");
+        EXPECT_EQ (next.tickedInMenu().joinIntoString (", "), expectedTicks.joinIntoString (", "));
     }
 }
 
@@ -464,11 +498,18 @@ TEST (UnitMonitorMemory, ARememberedInputThatIsNotThereIsShownAndOpenedOnceItApp
     inputs.addDevice (unitName, inputId);
     EditorRun run (outputs, library.folder, inputs);
 
+    // The box is narrow: it shows the mark, and its menu and tooltip the name.
     auto& chooser = run.monitor.inputChooser;
-    const juce::String notConnected{"In: USB MIDI Interface (not connected)"};
+    const juce::String notConnected{"In: missing"}, notConnectedItem{"In: USB MIDI Interface (not connected)"};
     EXPECT_EQ (chooser.getText(), notConnected);
-    EXPECT_FALSE (chooser.isItemEnabled (chooser.getSelectedId())) << "shown, not offered";
     EXPECT_TRUE (chooser.getTooltip().contains ("USB MIDI Interface is not connected")) << chooser.getTooltip();
+    EXPECT_EQ (run.tickedInMenu().joinIntoString (", "), notConnectedItem);
+    auto item = -1;
+    for (int i = 0; i < chooser.getNumItems(); ++i)
+        if (chooser.getItemText (i) == notConnectedItem)
+            item = i;
+    ASSERT_GE (item, 0);
+    EXPECT_FALSE (chooser.isItemEnabled (chooser.getItemId (item))) << "shown, not offered";
 
     const struct
     {

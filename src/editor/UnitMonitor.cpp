@@ -31,6 +31,8 @@ const juce::String inputPrefix{"In: "};
 const juce::String noInputText{"Not listening"};
 const juce::String followBankText{"Follow the unit's bank"};
 const juce::String notConnectedSuffix{" (not connected)"};
+// The box is too narrow for a name and the mark together; the name is in the menu and the tooltip.
+const juce::String notConnectedText{"In: missing"};
 
 // Where an input is in the list: the input with its identifier, or else the first one with its
 // name (systems give a device a new identifier when it is plugged in again). -1 when neither is
@@ -60,6 +62,36 @@ public:
 private:
     std::function<void()> callback;
 };
+
+void UnitMonitor::InputChooser::showPopup()
+{
+    auto menu = *getRootMenu();
+    for (juce::PopupMenu::MenuItemIterator iterator (menu, true); iterator.next();)
+        if (auto& item = iterator.getItem(); item.itemID != 0)
+            item.isTicked = tickedIds.contains (item.itemID);
+
+    // The rest as the box's own menu: placed and sized by the look-and-feel, from the box's label.
+    juce::Label* textLabel = nullptr;
+    for (auto* child : getChildren())
+        if (textLabel == nullptr)
+            textLabel = dynamic_cast<juce::Label*> (child);
+
+    auto& style = getLookAndFeel();
+    menu.setLookAndFeel (&style);
+    menuOpen = true;
+    menu.showMenuAsync (textLabel != nullptr ? style.getOptionsForComboBoxPopupMenu (*this, *textLabel)
+                                             : juce::PopupMenu::Options().withTargetComponent (this),
+                        [safe = juce::Component::SafePointer<InputChooser> (this)] (int result)
+                        {
+                            if (safe == nullptr)
+                                return;
+
+                            safe->menuOpen = false;
+                            safe->hidePopup();
+                            if (result != 0)
+                                safe->setSelectedId (result);
+                        });
+}
 
 UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputsToUse, ApplicationSettings& settingsToUse)
     : editor (editorToUse), inputs (inputsToUse), settings (settingsToUse), listener (inputsToUse)
@@ -194,7 +226,7 @@ void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& availabl
     for (const auto& input : available)
         shown.add (input.name + "\n" + input.identifier);
 
-    if (inputChooser.isPopupActive() || (shown == chooserShows && inputChooser.getNumItems() > 0))
+    if (inputChooser.isMenuOpen() || (shown == chooserShows && inputChooser.getNumItems() > 0))
         return;
 
     chooserShows = shown;
@@ -248,6 +280,14 @@ void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& availabl
         juce::PopupMenu::Item (followBankText).setID (followBankId).setTicked (followBank));
 
     inputChooser.setSelectedId (selected, juce::dontSendNotification);
+    inputChooser.tickedIds = {selected};
+    if (followBank)
+        inputChooser.tickedIds.add (followBankId);
+
+    // In short, which leaves the box with no item selected; the menu still ticks the item.
+    if (selected == notConnectedId)
+        inputChooser.setText (notConnectedText, juce::dontSendNotification);
+
     inputChooser.setTooltip (listener.isOpen() ? "Listening to the unit on " + listened.name : why);
 }
 

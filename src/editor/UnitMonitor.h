@@ -84,8 +84,25 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // A combo box whose menu ticks the items its owner names rather than only the one selected:
+    // "Follow the unit's bank" is ticked beside the input chosen, and an input that is not
+    // connected while the box shows it in short.
+    class InputChooser final : public juce::ComboBox
+    {
+    public:
+        void showPopup() override;
+
+        // Also when the menu was opened without a press on the box, which the box does not count.
+        bool isMenuOpen() const noexcept { return menuOpen || isPopupActive(); }
+
+        juce::Array<int> tickedIds;
+
+    private:
+        bool menuOpen = false;
+    };
+
     // The input chooser, the button that starts the check, and the check's surface.
-    juce::ComboBox inputChooser;
+    InputChooser inputChooser;
     juce::TextButton checkButton{"check"};
     UnitCheckPanel checkPanel;
 

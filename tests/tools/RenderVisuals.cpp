@@ -336,6 +336,51 @@ int main (int argc, char** argv)
         }
 
         {
+            // An input picked by name at the last run that is not there at this start, though the
+            // input named like the output is: the chooser names the one picked, as not connected.
+            // Following the unit's bank was ticked too.
+            {
+                ApplicationSettings remembered (library, nullptr);
+                remembered.setChosenInput (
+                    {ApplicationSettings::InputChoice::chosen, juce::MidiDeviceInfo ("USB MIDI Interface", "usb-in")});
+                remembered.setFollowsUnitBank (true);
+            }
+            RecordingMidiOutputs outputs;
+            ScriptedMidiInputs inputs;
+            outputs.addDevice ("VAXO MIDI 1", "out");
+            inputs.addDevice ("VAXO MIDI 1", "in");
+            MainComponent absent (outputs, library, inputs);
+            absent.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+            ok &= writePng (absent.createComponentSnapshot (absent.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("input-not-connected.png"));
+
+            // Its menu, open over the editor.
+            absent.addToDesktop (0);
+            absent.setVisible (true);
+            letMessagesRun();
+            auto& chooser = absent.getEditor()->getUnitMonitor()->inputChooser;
+            chooser.showPopup();
+            letMessagesRun();
+            if (auto* menu = topmostMenu())
+            {
+                auto composed = absent.createComponentSnapshot (absent.getLocalBounds(), true, 1.0f);
+                juce::Graphics g (composed);
+                const auto at = absent.getLocalPoint (nullptr, menu->getScreenPosition());
+                g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), at.x, at.y);
+                ok &= writePng (composed, folder.getChildFile ("input-menu.png"));
+            }
+            else
+            {
+                std::cout << "FAILED: the input menu did not open\n";
+                ok = false;
+            }
+            juce::PopupMenu::dismissAllActiveMenus();
+            letMessagesRun();
+            absent.removeFromDesktop();
+        }
+
+        {
             RecordingMidiOutputs outputs;
             ScriptedMidiInputs inputs;
             VirtualUnit unit (outputs, inputs);
