@@ -24,9 +24,9 @@ class Vaxo;
 // It listens on the input named like the chosen output (a USB unit shows both under one name);
 // its chooser, in the top bar's free space, can name another input or none. That choice and
 // whether the editor follows the unit's bank are kept in the settings for the next start; a named
-// input that is not there is shown as not connected and opened once it appears. The messages are read
-// in batches on the message thread (see UnitListener), and the surface is brought up to date at
-// most sixty times a second however many arrive.
+// input that is not there is shown as not connected and opened once it appears. The messages are
+// read in batches on the message thread (see UnitListener), and the surface is brought up to date
+// at most sixty times a second however many arrive.
 class UnitMonitor final : public juce::Component,
                           private juce::ComboBox::Listener,
                           private juce::ValueTree::Listener,
@@ -85,8 +85,8 @@ public:
     void resized() override;
 
     // A combo box whose menu ticks the items its owner names rather than only the one selected:
-    // "Follow the unit's bank" is ticked beside the input chosen, and an input that is not
-    // connected while the box shows it in short.
+    // "Follow the unit's bank" is ticked beside the input chosen, and so is an input that is not
+    // connected, which the narrow box shows only as a short mark with nothing selected.
     class InputChooser final : public juce::ComboBox
     {
     public:

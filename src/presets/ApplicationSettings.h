@@ -8,8 +8,9 @@
 #include <optional>
 
 // What the editor remembers between runs: the chosen MIDI output, how it listens to the unit, and
-// for each output the exact bytes last handed to it and when. One juce::PropertiesFile in the library folder, beside
-// the preset library; without a library folder the settings live in memory only.
+// for each output the exact bytes last handed to it and when. One juce::PropertiesFile in the
+// library folder, beside the preset library; without a library folder the settings live in memory
+// only.
 //
 // Changes are written after the message loop's current pass, on the writer's thread, through the
 // library's file writer (never by the properties file itself), so neither a choice nor an upload
