@@ -96,13 +96,18 @@ sleep 1
 close_program
 
 # FIFOs and devices where the program looks: a FIFO as Init.preset and as a preset, a link to a
-# device named like a preset, and a FIFO in place of another program's settings file that the
-# configuration lookup once read. Opening any of them to read would block the start.
+# device named like a preset, a FIFO in place of another program's settings file that the
+# configuration lookup once read, and FIFOs named like fonts. Opening any of them to read would
+# block the start.
 case_name="FIFOs and devices in the library"
 home="$TEST_HOME/fifos"
 library="$home/.config/MorrowHale/vaxo/Library/Presets"
 mkdir -p "$library/Sub"
 mkfifo "$library/Init.preset" "$library/Sub/Pad.preset" "$home/.config/user-dirs.dirs"
+# And in the user's font folders, which the toolkit reads whole before its first text unless it is
+# kept from them: the editor draws in its own faces and never opens these.
+mkdir -p "$home/.local/share/fonts" "$home/.fonts"
+mkfifo "$home/.local/share/fonts/Blocking.ttf" "$home/.fonts/Blocking.otf"
 ln -s /dev/zero "$library/Zero.preset"
 start_program "$TEST_HOME" -u XDG_CONFIG_HOME HOME="$home"
 close_program
@@ -128,4 +133,4 @@ for remembered in no yes; do
     printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="mainWindowState" val="240 212 800 600"/>\n</PROPERTIES>\n' >"$settings"
 done
 
-echo "no display: said, status 1; no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices never block the start"
+echo "no display: said, status 1; no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices, fonts included, never block the start"
