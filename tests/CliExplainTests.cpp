@@ -12,7 +12,11 @@
 
 namespace
 {
+#if JUCE_WINDOWS
+const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli.exe"};
+#else
 const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli"};
+#endif
 
 std::string rawBytes (const juce::String& hex)
 {

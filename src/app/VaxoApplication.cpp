@@ -34,6 +34,8 @@ bool vaxoApplication::moreThanOneInstanceAllowed() { return true; }
 
 void vaxoApplication::initialise (const juce::String& commandLine)
 {
+    closeRequests = std::make_unique<MessageWindowCloseRequests> ([this] { systemRequestedQuit(); });
+
     // The output chooser reads the system's list once a second.
     midiSystemComplaints::printEachOnlyOnce();
 
@@ -63,6 +65,7 @@ void vaxoApplication::shutdown()
     virtualUnit.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     defaultLookAndFeel.reset();
+    closeRequests.reset();
 }
 
 void vaxoApplication::anotherInstanceStarted (const juce::String&) {}
