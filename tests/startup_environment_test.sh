@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Starts the real program on a bare X server in environments that once made it block or write
+# Starts the real program on a bare X server in environments that once made it block, crash or write
 # where it should not: no usable HOME (empty, relative, unset), and FIFOs and devices where it
 # looks for presets and settings. Each start must open the main window, say what it must (one
 # error box when there is no library), create nothing at the file-system root or in the working
-# folder, and close cleanly.
+# folder, and close cleanly. With no display at all it must say so and end with status 1.
 set -u
 build_dir="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -96,16 +96,41 @@ sleep 1
 close_program
 
 # FIFOs and devices where the program looks: a FIFO as Init.preset and as a preset, a link to a
-# device named like a preset, and a FIFO in place of another program's settings file that the
-# configuration lookup once read. Opening any of them to read would block the start.
+# device named like a preset, a FIFO in place of another program's settings file that the
+# configuration lookup once read, and FIFOs named like fonts. Opening any of them to read would
+# block the start.
 case_name="FIFOs and devices in the library"
 home="$TEST_HOME/fifos"
 library="$home/.config/MorrowHale/vaxo/Library/Presets"
 mkdir -p "$library/Sub"
 mkfifo "$library/Init.preset" "$library/Sub/Pad.preset" "$home/.config/user-dirs.dirs"
+# And in the user's font folders, which the toolkit reads whole before its first text unless it is
+# kept from them: the editor draws in its own faces and never opens these.
+mkdir -p "$home/.local/share/fonts" "$home/.fonts"
+mkfifo "$home/.local/share/fonts/Blocking.ttf" "$home/.fonts/Blocking.otf"
 ln -s /dev/zero "$library/Zero.preset"
 start_program "$TEST_HOME" -u XDG_CONFIG_HOME HOME="$home"
 close_program
 [ -p "$library/Init.preset" ] || fail "$case_name: the FIFO Init.preset was replaced"
 
-echo "no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices never block the start"
+# No screen at all: a display that no server answers, and none named. The program says so and
+# ends with status 1, instead of failing inside the toolkit when it places its window (with and
+# without a remembered window place, which takes another way there).
+home="$TEST_HOME/no-display"
+mkdir -p "$home"
+for remembered in no yes; do
+    # An unset DISPLAY means :0 to the toolkit, which may be this test's own server; a name that
+    # cannot resolve stands for a remote display that is gone.
+    for display_setting in "DISPLAY=:$((RANDOM % 1000 + 5000))" "DISPLAY=display.invalid:0"; do
+        case_name="$display_setting, remembered place: $remembered"
+        said="$(cd "$home" && env -u XDG_CONFIG_HOME -u WAYLAND_DISPLAY "$display_setting" HOME="$home" timeout 30 "$app" 2>&1 >/dev/null)"
+        status=$?
+        [ "$status" -eq 1 ] || fail "$case_name: exited with status $status, expected 1 (said: $said)"
+        grep -q '^vaxo: no display could be opened' <<<"$said" || fail "$case_name: said \"$said\""
+    done
+    settings="$home/.config/MorrowHale/vaxo/Library/vaxo.settings"
+    mkdir -p "$(dirname "$settings")"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="mainWindowState" val="240 212 800 600"/>\n</PROPERTIES>\n' >"$settings"
+done
+
+echo "no display: said, status 1; no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices, fonts included, never block the start"

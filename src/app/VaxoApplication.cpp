@@ -5,6 +5,8 @@
 #include "editor/VirtualUnit.h"
 #include "ui/DefaultLookAndFeel.h"
 
+#include <iostream>
+
 namespace
 {
 // Made in initialise and released in shutdown, once the window and everything drawn with it are
@@ -34,6 +36,23 @@ bool vaxoApplication::moreThanOneInstanceAllowed() { return true; }
 
 void vaxoApplication::initialise (const juce::String& commandLine)
 {
+    // Without a screen JUCE has nowhere to place a window and fails inside its own code on the
+    // first attempt; the user gets a sentence instead.
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    {
+        std::cerr << "vaxo: no display could be opened";
+#if JUCE_LINUX || JUCE_BSD
+        const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+        std::cerr << (display.isEmpty() ? juce::String (" (DISPLAY is not set, and :0 did not answer)")
+                                        : " (DISPLAY is \"" + display + "\")")
+                  << "; start it on a desktop, or on a virtual display with xvfb-run";
+#endif
+        std::cerr << "\n";
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     closeRequests = std::make_unique<MessageWindowCloseRequests> ([this] { systemRequestedQuit(); });
 
     // The output chooser reads the system's list once a second.

@@ -95,8 +95,9 @@ void UnitDisplayPreview::paint (juce::Graphics& g)
 
     // Five characters and a mark for what is cut must fit a cell beside the caption.
     const auto fieldWidth = cellWidth * (1.0f - captionShare);
-    const juce::Font textFont (juce::Font::getDefaultMonospacedFontName(),
-                               juce::jmin (rowHeight * 0.95f, fieldWidth / (sysex::textFieldLength + 1) * 1.6f),
+    // Each character is centred in a cell of its own, as on the unit, so the editor's own bold face
+    // serves; a system monospaced face would make JUCE open every font file of the system at start.
+    const juce::Font textFont (juce::jmin (rowHeight * 0.95f, fieldWidth / (sysex::textFieldLength + 1) * 1.6f),
                                juce::Font::bold);
     const auto charWidth = fieldWidth / (float) (sysex::textFieldLength + 1);
 
