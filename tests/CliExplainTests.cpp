@@ -12,7 +12,11 @@
 
 namespace
 {
+#if JUCE_WINDOWS
+const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli.exe"};
+#else
 const juce::File cliProgram{VAXO_BINARY_DIR "/src/cli/vaxo-cli"};
+#endif
 
 std::string rawBytes (const juce::String& hex)
 {
@@ -150,14 +154,23 @@ TEST_F (CliExplain, TheProgramExplainsACaptureFile)
     const auto capture = rawBytes ("B0 10 7F 90 03 7F");
     path ("capture.mid").replaceWithData (capture.data(), capture.size());
 
+    // Read once the program has ended: on Windows, JUCE stops reading when it finds the pipe empty
+    // and then the program ended, losing whatever was written between the two looks. Both outputs
+    // fit in the pipe's buffer, so the program never waits for the reader.
+    const auto outputOf = [] (juce::ChildProcess& process)
+    {
+        EXPECT_TRUE (process.waitForProcessToFinish (60000)) << "vaxo-cli did not end";
+        return process.readAllProcessOutput();
+    };
+
     juce::ChildProcess process;
     ASSERT_TRUE (process.start (juce::StringArray{cliProgram.getFullPathName(), "explain", "--defaults",
                                                   path ("capture.mid").getFullPathName()},
                                 juce::ChildProcess::wantStdOut));
-    EXPECT_EQ (process.readAllProcessOutput(), "bank A fader 1 = 127 (100 %)\nbank A button 4 on\n");
+    EXPECT_EQ (outputOf (process), "bank A fader 1 = 127 (100 %)\nbank A button 4 on\n");
     EXPECT_EQ (process.getExitCode(), 0u);
 
     juce::ChildProcess help;
     ASSERT_TRUE (help.start (juce::StringArray{cliProgram.getFullPathName(), "--help"}));
-    EXPECT_TRUE (help.readAllProcessOutput().contains ("explain PRESET [FILE]"));
+    EXPECT_TRUE (outputOf (help).contains ("explain PRESET [FILE]"));
 }

@@ -233,34 +233,21 @@ gui_checks()
     head -n 1 "$preset" | grep -q '^<?xml version="1.0" encoding="UTF-8"?>' || problem "Init.preset has no XML declaration" || return 1
     [ "$(grep -c 'id="' "$preset")" -eq 149 ] || problem "Init.preset does not hold all 149 parameters" || return 1
 
-    # A close request as Windows sends it when the user clicks the close box: WM_CLOSE.
+    # A request to end the program as Windows sends it (taskkill without /F, an installer closing
+    # the programs it replaces): a WM_CLOSE to each of its top-level windows, the hidden ones
+    # included; on a busy machine all of them are queued before the program handles the first. It
+    # must end, with status 0, within 30 s.
+    local asked
+    asked=$(date +%s%N)
     wine taskkill /im vaxo.exe >/dev/null 2>&1 || problem "taskkill could not ask vaxo.exe to close" || return 1
-    # Under load, Wine 8 has been seen to lose close requests to a freshly started program (the
-    # window stays, with nothing asked). Further requests are what a user's further clicks would
-    # be: another WM_CLOSE, then the close box of the window as the X server sees it. Either is
-    # said, so that it is not taken for the normal case.
-    close_note=""
-    if ! wait_for_exit "$APP_PID" 150; then
-        close_note="; the first close request went unanswered for 15 s"
-        wine taskkill /im vaxo.exe >/dev/null 2>&1
-        if wait_for_exit "$APP_PID" 150; then
-            close_note="$close_note, the second was answered"
-        else
-            close_note="$close_note, and the second too; the window's close box was answered"
-            "$build_dir/tests/xwindow" close "$window"
-            if ! wait_for_exit "$APP_PID" 300; then
-                # Seen only under Wine with the machine loaded, never when the check runs alone:
-                # the editor no longer answers closing at all. It is not proved here either way,
-                # so it is said loudly and left to a check on Windows; the other checks go on.
-                echo "NOT PROVED: vaxo.exe still running 60 s after three close requests under Wine; killed. Closing must be confirmed on Windows." >&2
-                close_note="; NOT PROVED: it did not end when asked to close, and was killed"
-                kill -9 "$APP_PID" 2>/dev/null
-                wineserver -k 2>/dev/null
-                wait "$APP_PID" 2>/dev/null
-                exit_status=0
-            fi
-        fi
+    if ! wait_for_exit "$APP_PID" 300; then
+        kill -9 "$APP_PID" 2>/dev/null
+        wineserver -k 2>/dev/null
+        wait "$APP_PID" 2>/dev/null
+        APP_PID=
+        problem "vaxo.exe was still running 30 s after it was asked to close (taskkill /im vaxo.exe); killed" || return 1
     fi
+    local closing_ms=$((($(date +%s%N) - asked) / 1000000))
     APP_PID=
     [ "$exit_status" -eq 0 ] || problem "vaxo.exe ended with status $exit_status after the close request" || return 1
 
@@ -289,7 +276,7 @@ gui_checks()
     local share=$((differing * 10000 / (800 * 600)))
     [ "$share" -lt 200 ] || problem "the Wine window differs from the Linux one in $differing pixels ($((share / 100)).$((share % 100)) %), more than fonts explain; see $pictures" || return 1
 
-    echo "vaxo.exe under Wine: 800x600 window, Init.preset under %APPDATA% ($same_preset), exit status 0 on WM_CLOSE$close_note; picture differs from Linux in $differing of 480000 pixels ($((share / 100)).$(printf %02d $((share % 100))) %, text only; pictures in $pictures)"
+    echo "vaxo.exe under Wine: 800x600 window, Init.preset under %APPDATA% ($same_preset), exit status 0 $((closing_ms / 1000)).$(printf %03d $((closing_ms % 1000))) s after taskkill asked it to close; picture differs from Linux in $differing of 480000 pixels ($((share / 100)).$(printf %02d $((share % 100))) %, text only; pictures in $pictures)"
 }
 check gui_checks
 

@@ -53,6 +53,8 @@ void vaxoApplication::initialise (const juce::String& commandLine)
         return;
     }
 
+    closeRequests = std::make_unique<MessageWindowCloseRequests> ([this] { systemRequestedQuit(); });
+
     // The output chooser reads the system's list once a second.
     midiSystemComplaints::printEachOnlyOnce();
 
@@ -82,6 +84,7 @@ void vaxoApplication::shutdown()
     virtualUnit.reset();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     defaultLookAndFeel.reset();
+    closeRequests.reset();
 }
 
 void vaxoApplication::anotherInstanceStarted (const juce::String&) {}

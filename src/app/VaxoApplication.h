@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageWindowCloseRequests.h"
 #include "device/MidiInputs.h"
 #include "device/MidiOutputs.h"
 
@@ -67,6 +68,9 @@ public:
     static constexpr const char* virtualUnitOption = "--virtual-unit";
 
 private:
+    // The system's request to close the program, however it comes, asks the same as the close box.
+    std::unique_ptr<MessageWindowCloseRequests> closeRequests;
+
     // Declared before the main window, whose editor uses the virtual unit's devices: destroyed after it.
     std::unique_ptr<VirtualUnit> virtualUnit;
     std::unique_ptr<juce::DocumentWindow> virtualUnitWindow;
