@@ -435,20 +435,13 @@ struct RememberingTopBar
     int changes = 0;
 };
 
-juce::Array<juce::MidiDeviceInfo> devices (std::initializer_list<std::pair<const char*, const char*>> list)
-{
-    juce::Array<juce::MidiDeviceInfo> result;
-    for (const auto& [name, identifier] : list)
-        result.add (juce::MidiDeviceInfo (name, identifier));
-    return result;
-}
 } // namespace
 
 TEST (TopBarMemory, TheChosenOutputIsChosenAgainAtTheNextStart)
 {
     testing_support::TemporaryLibrary library;
     RecordingMidiOutputs outputs;
-    outputs.setDevices (devices ({{"Synth", "synth"}, {"VAXO", "vaxo"}}));
+    outputs.setDevices (testing_support::midiDevices ({{"Synth", "synth"}, {"VAXO", "vaxo"}}));
 
     {
         RememberingTopBar first (outputs, library.folder);
@@ -458,7 +451,7 @@ TEST (TopBarMemory, TheChosenOutputIsChosenAgainAtTheNextStart)
     } // the settings are written as the program ends
 
     // Next start: the list has changed order, the remembered output is found by its identifier.
-    outputs.setDevices (devices ({{"VAXO", "vaxo"}, {"Drums", "drums"}, {"Synth", "synth"}}));
+    outputs.setDevices (testing_support::midiDevices ({{"VAXO", "vaxo"}, {"Drums", "drums"}, {"Synth", "synth"}}));
     RememberingTopBar next (outputs, library.folder);
 
     EXPECT_EQ (next.topBar.getChosenOutput().identifier, "vaxo");
@@ -479,7 +472,7 @@ TEST (TopBarMemory, TheChooserFollowsTheSystemBetweenReads)
     }
 
     RecordingMidiOutputs outputs;
-    outputs.setDevices (devices ({{"Synth", "synth"}}));
+    outputs.setDevices (testing_support::midiDevices ({{"Synth", "synth"}}));
     RememberingTopBar bar (outputs, library.folder);
     EXPECT_EQ (bar.shown(), "VAXO (not connected)");
 
@@ -492,13 +485,18 @@ TEST (TopBarMemory, TheChooserFollowsTheSystemBetweenReads)
         const char* rememberedIdentifier;
         int changes; // calls of onChosenOutputChanged so far
     } steps[] = {
-        {"nothing changed", devices ({{"Synth", "synth"}}), "VAXO (not connected)", -1, "vaxo-1", 0},
-        {"the unit is plugged in", devices ({{"Synth", "synth"}, {"VAXO", "vaxo-1"}}), "VAXO", 1, "vaxo-1", 1},
-        {"another output comes before it", devices ({{"Drums", "drums"}, {"Synth", "synth"}, {"VAXO", "vaxo-1"}}),
-         "VAXO", 2, "vaxo-1", 1},
-        {"the unit is unplugged", devices ({{"Drums", "drums"}}), "VAXO (not connected)", -1, "vaxo-1", 2},
-        {"it comes back under a new identifier", devices ({{"VAXO", "vaxo-7"}}), "VAXO", 0, "vaxo-7", 3},
-        {"no outputs at all", devices ({}), "VAXO (not connected)", -1, "vaxo-7", 4},
+        {"nothing changed", testing_support::midiDevices ({{"Synth", "synth"}}), "VAXO (not connected)", -1, "vaxo-1",
+         0},
+        {"the unit is plugged in", testing_support::midiDevices ({{"Synth", "synth"}, {"VAXO", "vaxo-1"}}), "VAXO", 1,
+         "vaxo-1", 1},
+        {"another output comes before it",
+         testing_support::midiDevices ({{"Drums", "drums"}, {"Synth", "synth"}, {"VAXO", "vaxo-1"}}), "VAXO", 2,
+         "vaxo-1", 1},
+        {"the unit is unplugged", testing_support::midiDevices ({{"Drums", "drums"}}), "VAXO (not connected)", -1,
+         "vaxo-1", 2},
+        {"it comes back under a new identifier", testing_support::midiDevices ({{"VAXO", "vaxo-7"}}), "VAXO", 0,
+         "vaxo-7", 3},
+        {"no outputs at all", testing_support::midiDevices ({}), "VAXO (not connected)", -1, "vaxo-7", 4},
     };
 
     for (const auto& step : steps)
@@ -543,7 +541,7 @@ TEST (TopBarMemory, OfTwoOutputsWithOneNameTheIdentifierDecides)
         }
 
         RecordingMidiOutputs outputs;
-        outputs.setDevices (devices ({{"VAXO", "first"}, {"VAXO", "second"}}));
+        outputs.setDevices (testing_support::midiDevices ({{"VAXO", "first"}, {"VAXO", "second"}}));
         RememberingTopBar bar (outputs, library.folder);
 
         EXPECT_EQ (bar.topBar.getChosenDevicePosition(), c.position);

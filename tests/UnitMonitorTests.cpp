@@ -416,13 +416,6 @@ struct EditorRun
     UnitMonitor& monitor = *editor.getUnitMonitor();
 };
 
-juce::Array<juce::MidiDeviceInfo> inputList (std::initializer_list<std::pair<juce::String, juce::String>> list)
-{
-    juce::Array<juce::MidiDeviceInfo> result;
-    for (const auto& [name, identifier] : list)
-        result.add (juce::MidiDeviceInfo (name, identifier));
-    return result;
-}
 } // namespace
 
 // Each case is one run of the editor that chooses in the chooser as a user does, then the next
@@ -433,7 +426,7 @@ TEST (UnitMonitorMemory, TheInputChoiceAndTheFollowTickSurviveARestart)
     RecordingMidiOutputs outputs;
     ScriptedMidiInputs inputs;
     outputs.addDevice (unitName, outputId);
-    inputs.setDevices (inputList ({{unitName, inputId}, {interfaceName, "in-2"}}));
+    inputs.setDevices (testing_support::midiDevices ({{unitName, inputId}, {interfaceName, "in-2"}}));
 
     using Choice = UnitMonitor::InputChoice;
     const struct
@@ -519,12 +512,13 @@ TEST (UnitMonitorMemory, ARememberedInputThatIsNotThereIsShownAndOpenedOnceItApp
         const char* listened;
         const char* remembered;
     } steps[] = {
-        {"nothing changed", inputList ({{unitName, inputId}}), notConnected, "", "in-2"},
-        {"it is plugged in", inputList ({{unitName, inputId}, {interfaceName, "in-2"}}), "In: USB MIDI Interface",
-         "in-2", "in-2"},
-        {"it is unplugged", inputList ({{unitName, inputId}}), notConnected, "", "in-2"},
-        {"it comes back under a new identifier", inputList ({{interfaceName, "in-9"}, {unitName, inputId}}),
-         "In: USB MIDI Interface", "in-9", "in-9"},
+        {"nothing changed", testing_support::midiDevices ({{unitName, inputId}}), notConnected, "", "in-2"},
+        {"it is plugged in", testing_support::midiDevices ({{unitName, inputId}, {interfaceName, "in-2"}}),
+         "In: USB MIDI Interface", "in-2", "in-2"},
+        {"it is unplugged", testing_support::midiDevices ({{unitName, inputId}}), notConnected, "", "in-2"},
+        {"it comes back under a new identifier",
+         testing_support::midiDevices ({{interfaceName, "in-9"}, {unitName, inputId}}), "In: USB MIDI Interface",
+         "in-9", "in-9"},
     };
 
     for (const auto& step : steps)
@@ -564,7 +558,7 @@ TEST (UnitMonitorMemory, NonsenseInTheSettingsStartsWithTheDefaults)
     RecordingMidiOutputs outputs;
     ScriptedMidiInputs inputs;
     outputs.addDevice (unitName, outputId);
-    inputs.setDevices (inputList ({{unitName, inputId}, {interfaceName, "in-2"}}));
+    inputs.setDevices (testing_support::midiDevices ({{unitName, inputId}, {interfaceName, "in-2"}}));
 
     for (const auto& c : cases)
     {

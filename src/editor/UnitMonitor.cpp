@@ -1,6 +1,7 @@
 #include "UnitMonitor.h"
 
 #include "Vaxo.h"
+#include "device/RememberedDevice.h"
 
 namespace
 {
@@ -33,22 +34,6 @@ const juce::String followBankText{"Follow the unit's bank"};
 const juce::String notConnectedSuffix{" (not connected)"};
 // The box is too narrow for a name and the mark together; the name is in the menu and the tooltip.
 const juce::String notConnectedText{"In: missing"};
-
-// Where an input is in the list: the input with its identifier, or else the first one with its
-// name (systems give a device a new identifier when it is plugged in again). -1 when neither is
-// there.
-int findInput (const juce::Array<juce::MidiDeviceInfo>& available, const juce::MidiDeviceInfo& wanted)
-{
-    for (int position = 0; position < available.size(); ++position)
-        if (wanted.identifier.isNotEmpty() && available.getReference (position).identifier == wanted.identifier)
-            return position;
-
-    for (int position = 0; position < available.size(); ++position)
-        if (wanted.name.isNotEmpty() && available.getReference (position).name == wanted.name)
-            return position;
-
-    return -1;
-}
 
 double now() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
@@ -171,7 +156,7 @@ juce::MidiDeviceInfo UnitMonitor::wantedInput (const juce::Array<juce::MidiDevic
 {
     const auto find = [&available] (const juce::MidiDeviceInfo& wanted) -> juce::MidiDeviceInfo
     {
-        const auto position = findInput (available, wanted);
+        const auto position = findRememberedDevice (available, wanted);
         return position >= 0 ? available.getReference (position) : juce::MidiDeviceInfo();
     };
 
@@ -235,7 +220,7 @@ void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& availabl
     // The chooser is narrow: its item says little, its tooltip says why.
     juce::String sameText = inputPrefix + "as output";
     juce::String why = "Not listening to the unit: choose its MIDI input here";
-    const auto chosenPosition = inputChoice == InputChoice::chosen ? findInput (available, chosenInput) : -1;
+    const auto chosenPosition = inputChoice == InputChoice::chosen ? findRememberedDevice (available, chosenInput) : -1;
     const auto chosenName = chosenInput.name.isNotEmpty() ? chosenInput.name : chosenInput.identifier;
 
     if (inputChoice == InputChoice::sameAsOutput && listener.isOpen())

@@ -2,6 +2,7 @@
 
 #include "AboutWindow.h"
 #include "BinaryData.h"
+#include "device/RememberedDevice.h"
 
 namespace
 {
@@ -32,24 +33,6 @@ constexpr int firstItemId = 1;
 constexpr int notConnectedItemId = 1 << 24;
 const juce::String notConnectedSuffix{" (not connected)"};
 
-// Where the chosen output is in the list: the output with its identifier, or else the first one
-// with its name (systems give a device a new identifier when it is plugged in again). -1 when
-// neither is there.
-int findOutput (const juce::Array<juce::MidiDeviceInfo>& outputs, const juce::MidiDeviceInfo& chosen)
-{
-    if (chosen.name.isEmpty() && chosen.identifier.isEmpty())
-        return -1;
-
-    for (int position = 0; position < outputs.size(); ++position)
-        if (chosen.identifier.isNotEmpty() && outputs.getReference (position).identifier == chosen.identifier)
-            return position;
-
-    for (int position = 0; position < outputs.size(); ++position)
-        if (chosen.name.isNotEmpty() && outputs.getReference (position).name == chosen.name)
-            return position;
-
-    return -1;
-}
 } // namespace
 
 VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, ApplicationSettings& settingsToUse,
@@ -125,7 +108,7 @@ void VaxoTopBar::showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs)
     for (int position = 0; position < outputs.size(); ++position)
         deviceCombo.addItem (outputs.getReference (position).name, position + firstItemId); // empty names are skipped
 
-    chosenPosition = findOutput (outputs, chosenOutput);
+    chosenPosition = findRememberedDevice (outputs, chosenOutput);
 
     if (chosenPosition >= 0)
     {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace testing_support
 {
@@ -22,4 +25,13 @@ juce::Array<juce::AlertWindow*> visibleAlerts();
 // Presses the button of that text on the newest alert box, as a user would, and lets the answer
 // arrive. False when no box shows such a button.
 bool answerAlert (const juce::String& buttonText);
+
+// A system's list of MIDI devices, as name and identifier pairs.
+inline juce::Array<juce::MidiDeviceInfo> midiDevices (std::initializer_list<std::pair<juce::String, juce::String>> list)
+{
+    juce::Array<juce::MidiDeviceInfo> result;
+    for (const auto& [name, identifier] : list)
+        result.add (juce::MidiDeviceInfo (name, identifier));
+    return result;
+}
 } // namespace testing_support

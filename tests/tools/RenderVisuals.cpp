@@ -33,6 +33,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <iostream>
 #include <utility>
 
@@ -85,6 +86,37 @@ juce::Component* topmostMenu()
         if (auto* window = desktop.getComponent (i); window->isVisible() && window->getName() == "menu")
             return window;
     return nullptr;
+}
+
+// Shows the window, opens a menu over it and writes the window with the menu where it appears on
+// screen; then closes the menu and takes the window off the screen again.
+bool writeWithMenuOpen (juce::Component& window, const std::function<void()>& openMenu, const juce::String& menuName,
+                        const juce::File& file)
+{
+    window.addToDesktop (0);
+    window.setVisible (true);
+    letMessagesRun();
+    openMenu();
+    letMessagesRun();
+
+    auto ok = false;
+    if (auto* menu = topmostMenu())
+    {
+        auto composed = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+        juce::Graphics g (composed);
+        const auto at = window.getLocalPoint (nullptr, menu->getScreenPosition());
+        g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), at.x, at.y);
+        ok = writePng (composed, file);
+    }
+    else
+    {
+        std::cout << "FAILED: the " << menuName << " did not open\n";
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    letMessagesRun();
+    window.removeFromDesktop();
+    return ok;
 }
 } // namespace
 
@@ -245,28 +277,13 @@ int main (int argc, char** argv)
             ok &= writePng (named.createComponentSnapshot (named.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("names.png"));
 
-            named.addToDesktop (0);
-            named.setVisible (true);
-            letMessagesRun();
-            editor.makeBankMenu (1).showMenuAsync (
-                juce::PopupMenu::Options().withTargetComponent (&editor.bankButtons[1]));
-            letMessagesRun();
-            if (auto* menu = topmostMenu())
-            {
-                auto composed = named.createComponentSnapshot (named.getLocalBounds(), true, 1.0f);
-                juce::Graphics g (composed);
-                const auto at = named.getLocalPoint (nullptr, menu->getScreenPosition());
-                g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), at.x, at.y);
-                ok &= writePng (composed, folder.getChildFile ("bank-menu.png"));
-            }
-            else
-            {
-                std::cout << "FAILED: the bank menu did not open\n";
-                ok = false;
-            }
-            juce::PopupMenu::dismissAllActiveMenus();
-            letMessagesRun();
-            named.removeFromDesktop();
+            ok &= writeWithMenuOpen (
+                named,
+                [&editor] {
+                    editor.makeBankMenu (1).showMenuAsync (
+                        juce::PopupMenu::Options().withTargetComponent (&editor.bankButtons[1]));
+                },
+                "bank menu", folder.getChildFile ("bank-menu.png"));
         }
 
         {
@@ -356,28 +373,9 @@ int main (int argc, char** argv)
                             folder.getChildFile ("input-not-connected.png"));
 
             // Its menu, open over the editor.
-            absent.addToDesktop (0);
-            absent.setVisible (true);
-            letMessagesRun();
-            auto& chooser = absent.getEditor()->getUnitMonitor()->inputChooser;
-            chooser.showPopup();
-            letMessagesRun();
-            if (auto* menu = topmostMenu())
-            {
-                auto composed = absent.createComponentSnapshot (absent.getLocalBounds(), true, 1.0f);
-                juce::Graphics g (composed);
-                const auto at = absent.getLocalPoint (nullptr, menu->getScreenPosition());
-                g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), at.x, at.y);
-                ok &= writePng (composed, folder.getChildFile ("input-menu.png"));
-            }
-            else
-            {
-                std::cout << "FAILED: the input menu did not open\n";
-                ok = false;
-            }
-            juce::PopupMenu::dismissAllActiveMenus();
-            letMessagesRun();
-            absent.removeFromDesktop();
+            ok &= writeWithMenuOpen (
+                absent, [&absent] { absent.getEditor()->getUnitMonitor()->inputChooser.showPopup(); }, "input menu",
+                folder.getChildFile ("input-menu.png"));
         }
 
         {
