@@ -296,10 +296,32 @@ TEST_F (BankOperationTest, ARightClickOnABankButtonOrCaptionOffersItsOperations)
         return texts;
     };
 
+    // Paste is offered only for what the clipboard holds.
+    juce::SystemClipboard::copyTextToClipboard (bankOperations::toText (bankOperations::copy (state, Kind::bank, 0)));
     EXPECT_EQ (itemTexts (editor.makeBankMenu (1)),
                juce::StringArray ({"Copy bank", "Paste bank", "Swap with", "Bank A", "Bank B (off)", "Bank C", "Bank D",
                                    "Reset bank to factory values"}));
-    EXPECT_EQ (itemTexts (editor.makeStripMenu (Kind::fader, 2)), juce::StringArray ({"Copy", "Paste"}));
+    EXPECT_EQ (itemTexts (editor.makeStripMenu (Kind::fader, 2)), juce::StringArray ({"Copy", "Paste (off)"}));
+
+    const struct
+    {
+        const char* what;
+        juce::String clipboard;
+        bool bank, fader, button;
+    } offers[] = {
+        {"a fader", bankOperations::toText (bankOperations::copy (state, Kind::fader, 0, 1)), false, true, false},
+        {"a button", bankOperations::toText (bankOperations::copy (state, Kind::button, 0, 3)), false, false, true},
+        {"plain text", "Kick drum", false, false, false},
+        {"nothing", "", false, false, false},
+    };
+    for (const auto& offer : offers)
+    {
+        SCOPED_TRACE (offer.what);
+        juce::SystemClipboard::copyTextToClipboard (offer.clipboard);
+        EXPECT_EQ (itemTexts (editor.makeBankMenu (1))[1], offer.bank ? "Paste bank" : "Paste bank (off)");
+        EXPECT_EQ (itemTexts (editor.makeStripMenu (Kind::fader, 2))[1], offer.fader ? "Paste" : "Paste (off)");
+        EXPECT_EQ (itemTexts (editor.makeStripMenu (Kind::button, 0))[1], offer.button ? "Paste" : "Paste (off)");
+    }
 
     // Choosing from the bank menu performs the operation.
     const auto menu = editor.makeBankMenu (2);

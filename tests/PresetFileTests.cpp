@@ -480,14 +480,30 @@ TEST_F (PresetFile, DeepestNestingAllowedFitsASmallStack)
     EXPECT_EQ (jobs[1].outcome, "Loading XML");
 }
 
-TEST_F (PresetFile, TextContentOrANameGivenTwiceHasNoPlaceInATree)
+TEST_F (PresetFile, TextBetweenTheElementsIsReadPast)
+{
+    const juce::String withoutText ("<vaxo><ALIST><A id=\"fader1_cc\" value=\"9\"/></ALIST></vaxo>");
+    const auto expected = presetFile::parse (withoutText.toRawUTF8(), withoutText.getNumBytesAsUTF8());
+
+    for (const juce::String& text : {
+             "<vaxo>stray words<ALIST><A id=\"fader1_cc\" value=\"9\"/></ALIST></vaxo>",
+             "<vaxo><ALIST><![CDATA[x]]><A id=\"fader1_cc\" value=\"9\"/></ALIST></vaxo>",
+             "<vaxo><ALIST><A id=\"fader1_cc\" value=\"9\">deep <![CDATA[<A/>]]> text</A></ALIST>tail</vaxo>",
+         })
+    {
+        juce::ValueTree tree;
+        ASSERT_NO_THROW (tree = presetFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8())) << text;
+        EXPECT_TRUE (tree.isEquivalentTo (expected)) << text;
+    }
+}
+
+TEST_F (PresetFile, ANameGivenTwiceHasNoPlaceInATree)
 {
     // JUCE reads an attribute "base64:value" holding its own base64 form as binary data named "value".
     const auto binaryValue = juce::MemoryBlock ("\x01", 1).toBase64Encoding();
 
     for (const juce::String& text :
-         {juce::String ("<vaxo>stray words</vaxo>"), juce::String ("<vaxo><ALIST><![CDATA[x]]></ALIST></vaxo>"),
-          juce::String ("<vaxo><ALIST><A id=\"fader1_cc\" id=\"fader2_cc\" value=\"1\"/></ALIST></vaxo>"),
+         {juce::String ("<vaxo><ALIST><A id=\"fader1_cc\" id=\"fader2_cc\" value=\"1\"/></ALIST></vaxo>"),
           "<vaxo><ALIST><A id=\"fader1_cc\" value=\"1\" base64:value=\"" + binaryValue + "\"/></ALIST></vaxo>"})
     {
         const auto failure = readFailure (writeFile (scratch ("text.preset"), text));

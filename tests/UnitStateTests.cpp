@@ -164,17 +164,20 @@ TEST_F (UnitState, UploadIsMarkedWhileTheChosenUnitLacksTheConfiguration)
 
         program.chooseOutput (1);
         EXPECT_TRUE (program.unitMarked());
-        EXPECT_TRUE (program.tooltip().startsWith ("VAXO has not received a configuration from this editor\n"))
+        EXPECT_TRUE (program.tooltip().startsWith ("Nothing was sent to VAXO from this editor\n"))
             << program.tooltip();
 
         program.upload();
         EXPECT_EQ (program.editor.uploadButton.getButtonText(), "SENT");
         EXPECT_FALSE (program.unitMarked());
-        EXPECT_TRUE (program.tooltip().startsWith ("VAXO has this configuration, uploaded ")) << program.tooltip();
+        // What was sent and when, never what the unit holds: nothing is read back from it.
+        EXPECT_TRUE (program.tooltip().startsWith ("Sent to VAXO ")) << program.tooltip();
+        EXPECT_TRUE (program.tooltip().contains (", Init: the configuration on screen\n")) << program.tooltip();
+        EXPECT_FALSE (program.tooltip().contains (" has ")) << program.tooltip();
 
         program.setChannel (9);
         EXPECT_TRUE (program.unitMarked());
-        EXPECT_TRUE (program.tooltip().startsWith ("VAXO does not have this configuration; it has what was uploaded "))
+        EXPECT_TRUE (program.tooltip().contains (", Init; the configuration on screen differs from it\n"))
             << program.tooltip();
 
         program.main.getUndoManager().undo();

@@ -1,7 +1,7 @@
 #include "VaxoApplication.h"
 
 #include "MainComponent.h"
-#include "MidiSystemComplaints.h"
+#include "device/MidiSystemNoise.h"
 #include "editor/VirtualUnit.h"
 #include "ui/DefaultLookAndFeel.h"
 
@@ -55,8 +55,9 @@ void vaxoApplication::initialise (const juce::String& commandLine)
 
     closeRequests = std::make_unique<MessageWindowCloseRequests> ([this] { systemRequestedQuit(); });
 
-    // The output chooser reads the system's list once a second.
-    midiSystemComplaints::printEachOnlyOnce();
+    // The choosers read the system's lists once a second; what the MIDI library would say about a
+    // missing sequencer is shown in them, not printed to the terminal at every read.
+    midiSystemNoise::silence();
 
     defaultLookAndFeel = std::make_unique<DefaultLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());

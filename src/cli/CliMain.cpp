@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 #include "Console.h"
-#include "MidiSystemNoise.h"
+#include "device/MidiSystemNoise.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "MidiSystemNoise.h"
+#include "device/MidiSystemNoise.h"
 #include "PresetReport.h"
 #include "TerminalText.h"
 #include "device/ConfigurationDecoder.h"

@@ -1,5 +1,7 @@
 #include "MidiInputs.h"
 
+#include "MidiSystemNoise.h"
+
 namespace
 {
 class SystemInput final : public MidiInputs::Input, private juce::MidiInputCallback
@@ -38,6 +40,8 @@ class SystemMidiInputs final : public MidiInputs
 {
 public:
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override { return juce::MidiInput::getAvailableDevices(); }
+
+    juce::String getUnavailableReason() override { return midiSystemNoise::firstComplaint(); }
 
     std::unique_ptr<Input> openDevice (const juce::String& identifier, Callback& callback) override
     {

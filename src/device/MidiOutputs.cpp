@@ -1,5 +1,7 @@
 #include "MidiOutputs.h"
 
+#include "MidiSystemNoise.h"
+
 namespace
 {
 class SystemOutput final : public MidiOutputs::Output
@@ -17,6 +19,8 @@ class SystemMidiOutputs final : public MidiOutputs
 {
 public:
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override { return juce::MidiOutput::getAvailableDevices(); }
+
+    juce::String getUnavailableReason() override { return midiSystemNoise::firstComplaint(); }
 
     std::unique_ptr<Output> openDevice (const juce::String& identifier) override
     {

@@ -21,6 +21,10 @@ public:
 
     virtual juce::Array<juce::MidiDeviceInfo> getAvailableDevices() = 0;
 
+    // Why the system's MIDI service could not be opened, in the system's words; empty when it
+    // could, or when nothing was said. Worth asking only when the list is empty.
+    virtual juce::String getUnavailableReason() { return {}; }
+
     // Null when the device cannot be opened (unknown or empty identifier, unplugged, busy).
     virtual std::unique_ptr<Output> openDevice (const juce::String& identifier) = 0;
 

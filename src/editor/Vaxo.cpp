@@ -751,7 +751,7 @@ juce::PopupMenu Vaxo::makeBankMenu (int bank)
                       if (editor != nullptr)
                           editor->copyBank (bank);
                   });
-    menu.addItem ("Paste bank",
+    menu.addItem ("Paste bank", clipboardHolds (bankOperations::Kind::bank), false,
                   [editor, bank]
                   {
                       if (editor != nullptr)
@@ -781,13 +781,21 @@ juce::PopupMenu Vaxo::makeStripMenu (bankOperations::Kind kind, int strip)
                       if (editor != nullptr)
                           editor->copyStrip (kind, strip);
                   });
-    menu.addItem ("Paste",
+    menu.addItem ("Paste", clipboardHolds (kind), false,
                   [editor, kind, strip]
                   {
                       if (editor != nullptr)
                           editor->pasteStrip (kind, strip);
                   });
     return menu;
+}
+
+bool Vaxo::clipboardHolds (bankOperations::Kind kind)
+{
+    // Read when the menu opens: the clipboard may have changed in another program since.
+    bankOperations::Content content;
+    return bankOperations::fromText (juce::SystemClipboard::getTextFromClipboard(), content).wasOk() &&
+           content.kind == kind;
 }
 
 void Vaxo::copyBank (int bank)
@@ -1294,7 +1302,7 @@ void Vaxo::uploadConfiguration()
     {
         uploadButton.setButtonText ("SENT");
 
-        const ApplicationSettings::Delivery delivery{sent, juce::Time::getCurrentTime()};
+        const ApplicationSettings::Delivery delivery{sent, juce::Time::getCurrentTime(), describeConfigurationSent()};
         storage.settings.setLastDelivery (chosen.name, delivery);
         deliveryOutputName = chosen.name;
         lastDelivery = delivery;
@@ -1313,16 +1321,22 @@ void Vaxo::uploadConfiguration()
     startTimer (uploadFeedbackMilliseconds);
 }
 
-void Vaxo::keepInHistory (const juce::MemoryBlock& bytes, juce::Time time)
+juce::String Vaxo::describeConfigurationSent()
 {
-    if (storage.history == nullptr || storage.writer == nullptr)
-        return;
-
     auto& presetBar = topBar.getPresetBar();
     auto name =
         presetBar.getConfigurationName().isNotEmpty() ? presetBar.getConfigurationName() : factoryConfigurationName;
     if (presetBar.isMarkedUnsaved())
         name += editedSuffix;
+    return name;
+}
+
+void Vaxo::keepInHistory (const juce::MemoryBlock& bytes, juce::Time time)
+{
+    if (storage.history == nullptr || storage.writer == nullptr)
+        return;
+
+    const auto name = describeConfigurationSent();
 
     // Written on the writer's thread; the upload has already happened and never waits for it.
     storage.history->keepInBackground (
@@ -1367,7 +1381,9 @@ void Vaxo::updateUnitMark()
     {
         tooltipFor.reset();
         uploadButton.setMarked (false);
-        uploadButton.setTooltip ("Choose the MIDI output of the unit to upload to\n" + uploadKeyTip());
+        const auto& unavailable = topBar.getMidiUnavailableText();
+        uploadButton.setTooltip ((unavailable.isNotEmpty() ? unavailable : "Choose the MIDI output of the unit to upload to") +
+                                 "\n" + uploadKeyTip());
         return;
     }
 
@@ -1387,20 +1403,30 @@ void Vaxo::updateUnitMark()
     const auto connected = topBar.isChosenOutputConnected();
     const auto deliveryTime = lastDelivery.has_value() ? lastDelivery->time : juce::Time();
     if (tooltipFor.has_value() && tooltipFor->outputName == chosen.name && tooltipFor->hasIt == hasIt &&
+        tooltipFor->presetName == (lastDelivery.has_value() ? lastDelivery->presetName : juce::String()) &&
         tooltipFor->connected == connected && tooltipFor->deliveryTime == deliveryTime &&
         tooltipFor->day == juce::Time::getCurrentTime().getDayOfYear())
         return;
 
-    tooltipFor = TooltipState{chosen.name, hasIt, connected, deliveryTime, juce::Time::getCurrentTime().getDayOfYear()};
+    tooltipFor = TooltipState{chosen.name,
+                              lastDelivery.has_value() ? lastDelivery->presetName : juce::String(),
+                              hasIt,
+                              connected,
+                              deliveryTime,
+                              juce::Time::getCurrentTime().getDayOfYear()};
 
+    // Only what was sent is known: the unit may have been changed or reset since, and nothing is
+    // ever read back from it.
     juce::String tip;
     if (!lastDelivery.has_value())
-        tip = chosen.name + " has not received a configuration from this editor";
-    else if (hasIt)
-        tip = chosen.name + " has this configuration, uploaded " + describeTime (lastDelivery->time);
+        tip = "Nothing was sent to " + chosen.name + " from this editor";
     else
-        tip = chosen.name + " does not have this configuration; it has what was uploaded " +
-              describeTime (lastDelivery->time);
+    {
+        tip = "Sent to " + chosen.name + " " + describeTime (lastDelivery->time);
+        if (lastDelivery->presetName.isNotEmpty())
+            tip += ", " + lastDelivery->presetName;
+        tip += hasIt ? ": the configuration on screen" : "; the configuration on screen differs from it";
+    }
 
     if (!connected)
         tip += " (not connected)";

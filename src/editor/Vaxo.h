@@ -84,6 +84,10 @@ public:
     juce::PopupMenu makeBankMenu (int bank);
     juce::PopupMenu makeStripMenu (bankOperations::Kind kind, int strip);
 
+    // Whether the clipboard holds a bank, fader or button copied from an editor: Paste is offered
+    // only then.
+    static bool clipboardHolds (bankOperations::Kind kind);
+
     // The editor's commands, each with its keys. Keys pressed anywhere in the window reach them,
     // also when nothing has the keyboard focus.
     enum CommandIds
@@ -196,6 +200,8 @@ private:
     bool readResolution();
     void timerCallback() override;
     void handleAsyncUpdate() override;
+    // What the history and the upload's tooltip call the configuration now on screen.
+    juce::String describeConfigurationSent();
     void keepInHistory (const juce::MemoryBlock& bytes, juce::Time time);
     void reportHistoryFailure (const juce::Result& failure);
 
@@ -237,7 +243,7 @@ private:
     // What UPLOAD's tooltip was last written for.
     struct TooltipState
     {
-        juce::String outputName;
+        juce::String outputName, presetName;
         bool hasIt, connected;
         juce::Time deliveryTime;
         int day; // "14:03" becomes "16 Dec 14:03" when the day changes

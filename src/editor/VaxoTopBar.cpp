@@ -13,6 +13,9 @@ const juce::Colour outlineColour{0xfff2f2f7};
 const juce::String chooserName{"DeviceConnectionCombo"};
 const juce::String nothingChosenText{"Select MIDI Device"};
 const juce::String noDevicesText{"No Devices Found"};
+const juce::String chooserTooltip{"The MIDI output of the unit, which UPLOAD sends to; remembered for the next start"};
+// The words vaxo-cli uses for the same failure.
+const juce::String midiUnavailablePrefix{"The MIDI system is not available: "};
 const juce::String aboutButtonText{"about"};
 const juce::String aboutTitle{"About"};
 const juce::String versionText{JUCE_APPLICATION_VERSION_STRING};
@@ -51,7 +54,7 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, A
     deviceCombo.setTextWhenNoChoicesAvailable (noDevicesText);
     deviceCombo.setJustificationType (juce::Justification::centred);
     deviceCombo.setName (chooserName);
-    deviceCombo.setTooltip ("The MIDI output of the unit, which UPLOAD sends to; remembered for the next start");
+    deviceCombo.setTooltip (chooserTooltip);
     deviceCombo.addListener (this);
 
     addAndMakeVisible (aboutButton);
@@ -105,6 +108,12 @@ void VaxoTopBar::showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs)
     listedOutputs = outputs;
     deviceCombo.clear (juce::dontSendNotification);
 
+    // An empty list because the system's MIDI service is missing is no "No Devices Found": the
+    // user can do something about a missing sequencer or permission once told of it.
+    midiUnavailableText = outputs.isEmpty() ? describeMidiUnavailable (midiOutputs.getUnavailableReason()) : juce::String();
+    deviceCombo.setTextWhenNoChoicesAvailable (midiUnavailableText.isNotEmpty() ? midiUnavailableText : noDevicesText);
+    deviceCombo.setTooltip (midiUnavailableText.isNotEmpty() ? midiUnavailableText : chooserTooltip);
+
     for (int position = 0; position < outputs.size(); ++position)
         deviceCombo.addItem (outputs.getReference (position).name, position + firstItemId); // empty names are skipped
 
@@ -131,6 +140,11 @@ void VaxoTopBar::showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs)
 
     if (before != std::make_pair (chosenOutput, chosenPosition >= 0) && onChosenOutputChanged != nullptr)
         onChosenOutputChanged();
+}
+
+juce::String VaxoTopBar::describeMidiUnavailable (const juce::String& reason)
+{
+    return reason.isEmpty() ? juce::String() : midiUnavailablePrefix + reason;
 }
 
 void VaxoTopBar::mouseDown (const juce::MouseEvent& e)

@@ -41,6 +41,13 @@ public:
     // chosen output is not connected.
     int getChosenDevicePosition() const noexcept { return chosenPosition; }
 
+    // Why there are no outputs to choose, as the choosers and UPLOAD say it ("The MIDI system is not
+    // available: ..."), when the system's MIDI service could not be opened; empty otherwise.
+    const juce::String& getMidiUnavailableText() const noexcept { return midiUnavailableText; }
+
+    // The same sentence for a reason given by a MIDI seam, empty for an empty reason.
+    static juce::String describeMidiUnavailable (const juce::String& reason);
+
     // Reads the system's output list and brings the chooser up to date when the list changed. The
     // poll timer calls it; so can anyone who needs the list of this moment.
     void pollOutputs();
@@ -77,6 +84,7 @@ private:
     // The list the chooser's items were made from; item id k stands for entry k - 1.
     juce::Array<juce::MidiDeviceInfo> listedOutputs;
     int chosenPosition = -1;
+    juce::String midiUnavailableText;
 
     // The bar is declared after the manager it works on, so it is destroyed first.
     std::unique_ptr<PresetManagerUI> presetManager;

@@ -26,6 +26,7 @@ const juce::Identifier outputTag{"OUTPUT"};
 const juce::Identifier nameAttribute{"name"};
 const juce::Identifier timeAttribute{"time"};
 const juce::Identifier bytesAttribute{"bytes"};
+const juce::Identifier presetAttribute{"preset"};
 
 // The layout juce::PropertiesFile reads.
 const juce::String fileTag{"PROPERTIES"};
@@ -79,6 +80,7 @@ ApplicationSettings::ApplicationSettings (const juce::File& libraryFolder, Backg
                 continue;
 
             delivery.time = juce::Time (output->getStringAttribute (timeAttribute).getLargeIntValue());
+            delivery.presetName = output->getStringAttribute (presetAttribute);
             deliveries.push_back ({output->getStringAttribute (nameAttribute), std::move (delivery)});
 
             if ((int) deliveries.size() == maxRememberedOutputs)
@@ -200,6 +202,8 @@ void ApplicationSettings::storeDeliveries()
         output->setAttribute (nameAttribute, entry.outputName);
         output->setAttribute (timeAttribute, juce::String (entry.delivery.time.toMilliseconds()));
         output->setAttribute (bytesAttribute, entry.delivery.bytes.toBase64Encoding());
+        if (entry.delivery.presetName.isNotEmpty())
+            output->setAttribute (presetAttribute, entry.delivery.presetName);
     }
 
     properties->setValue (deliveriesKey, &stored);

@@ -66,6 +66,7 @@ public:
     {
         juce::MemoryBlock bytes; // as on the wire: the framed messages one after the other
         juce::Time time;
+        juce::String presetName; // what the editor called the configuration sent; may be empty
     };
 
     // What the output of this name received last, if it ever received anything from the editor.

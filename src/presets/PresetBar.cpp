@@ -27,8 +27,8 @@ const juce::String discardText{"Discard"};
 const juce::String cancelText{"Cancel"};
 const juce::String resetTitle{"Reset"};
 const juce::String resetText{"Reset"};
-const juce::String resetWarning{"RESET returns every bank and the global section to the configuration the editor "
-                                "started with. It cannot be undone."};
+const juce::String resetWarning{"RESET returns every bank and the global section to the factory configuration. "
+                                "It cannot be undone."};
 
 // The menu's wording of an upload: when, and what was sent.
 juce::String describeUpload (const UploadHistory::Entry& entry)
@@ -52,9 +52,6 @@ void showNameBox (const juce::String& title, const juce::String& message, const 
     box->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
     box->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    if (auto* field = box->getTextEditor ("name"))
-        field->selectAll();
-
     box->enterModalState (true,
                           juce::ModalCallbackFunction::create (
                               [box, answer = std::move (answer)] (int result)
@@ -64,6 +61,14 @@ void showNameBox (const juce::String& title, const juce::String& message, const 
                                       answer (typed);
                               }),
                           true);
+
+    // The box takes the focus itself when it goes modal; the name field must have it, so that
+    // typing replaces the proposal at once, without a click into the field first.
+    if (auto* field = box->getTextEditor ("name"))
+    {
+        field->grabKeyboardFocus();
+        field->selectAll();
+    }
 }
 
 juce::File showImportDialog()

@@ -374,11 +374,12 @@ juce::ValueTree treeFrom (const xmlNode& root)
         // Last child first, so that the children are taken, and appended, in the file's order.
         for (const auto* child = element->last; child != nullptr; child = child->prev)
         {
+            // A tree has nowhere to keep text: text and CDATA between elements are read past, as
+            // juce::ValueTree::fromXml drops a text element, and the document is still a preset.
             if (child->type == XML_ELEMENT_NODE)
                 pending.push_back ({child, node});
-            else if (child->type == XML_CDATA_SECTION_NODE || (child->type == XML_TEXT_NODE && !xmlIsBlankNode (child)))
-                failTree();
-            else if (child->type != XML_TEXT_NODE && child->type != XML_COMMENT_NODE)
+            else if (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE &&
+                     child->type != XML_COMMENT_NODE)
                 failParse();
         }
     }

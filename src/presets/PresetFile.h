@@ -35,8 +35,9 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::
 // "Loading XML" when the file is missing, not a regular file, too large, unreadable, empty, not
 // strictly encoded text, not well-formed XML, holds a document type, an instruction or an entity
 // reference, or more elements, attributes, nesting or distinct names than a preset may hold; and
-// "Preset is invalid" / "Loading Value Tree" when the XML cannot stand for a tree (text content,
-// a property named twice). Every value is read as the text the file holds.
+// "Preset is invalid" / "Loading Value Tree" when the XML cannot stand for a tree (a property
+// named twice). Text and CDATA between elements have no place in a tree and are read past. Every
+// value is read as the text the file holds.
 juce::ValueTree read (const juce::File& file);
 
 // The same checks on the bytes of a file already in memory.

@@ -3,8 +3,9 @@
 #include <juce_core/juce_core.h>
 
 // The system's MIDI library may print complaints of its own to standard error (on Linux, ALSA
-// does when there is no sequencer). vaxo-cli keeps its standard error for its own messages: the
-// complaints are caught instead, and the first one can be told to the user in the tool's words.
+// does every time a device list is read while there is no sequencer). Neither the editor nor
+// vaxo-cli lets it: the complaints are caught instead, and the first one is the reason told to the
+// user, on screen or in the tool's words, when the MIDI system cannot be opened.
 namespace midiSystemNoise
 {
 // From now on the MIDI library's complaints are kept, not printed.
