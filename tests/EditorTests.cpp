@@ -718,9 +718,7 @@ TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
                 isPair (&editor.maxLabels[k], &editor.rangeSliders[k]))
                 return true;
 
-        // The preview of the unit's display lies on the faceplate's display.
-        return isPair (&editor.screenBrightnessSlider, &editor.ledBrightnessSlider) ||
-               isPair (&editor.displayPreview, &editor.faceplate);
+        return isPair (&editor.screenBrightnessSlider, &editor.ledBrightnessSlider);
     };
 
     for (const auto& [width, height] : sizes)

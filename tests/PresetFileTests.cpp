@@ -485,7 +485,7 @@ TEST_F (PresetFile, TextBetweenTheElementsIsReadPast)
     const juce::String withoutText ("<vaxo><ALIST><A id=\"fader1_cc\" value=\"9\"/></ALIST></vaxo>");
     const auto expected = presetFile::parse (withoutText.toRawUTF8(), withoutText.getNumBytesAsUTF8());
 
-    for (const juce::String& text : {
+    for (const juce::String text : {
              "<vaxo>stray words<ALIST><A id=\"fader1_cc\" value=\"9\"/></ALIST></vaxo>",
              "<vaxo><ALIST><![CDATA[x]]><A id=\"fader1_cc\" value=\"9\"/></ALIST></vaxo>",
              "<vaxo><ALIST><A id=\"fader1_cc\" value=\"9\">deep <![CDATA[<A/>]]> text</A></ALIST>tail</vaxo>",

@@ -689,7 +689,7 @@ TEST_F (PresetManagerTest, AFailedLoadChangesNothingAndSaysWhy)
         {badFolder.getChildFile ("gone.preset"), "Could not parse preset", "Loading XML"},
         {fixture ("wrong-root.preset"), "Preset seems to be malformed and cannot be loaded into plugin",
          "Loading Preset"},
-        {writeFile (badFolder.getChildFile ("text.preset"), "<vaxo>words</vaxo>"), "Preset is invalid",
+        {writeFile (badFolder.getChildFile ("twice.preset"), "<vaxo a=\"1\" a=\"2\"/>"), "Preset is invalid",
          "Loading Value Tree"},
     };
 

@@ -164,8 +164,7 @@ TEST_F (UnitState, UploadIsMarkedWhileTheChosenUnitLacksTheConfiguration)
 
         program.chooseOutput (1);
         EXPECT_TRUE (program.unitMarked());
-        EXPECT_TRUE (program.tooltip().startsWith ("Nothing was sent to VAXO from this editor\n"))
-            << program.tooltip();
+        EXPECT_TRUE (program.tooltip().startsWith ("Nothing was sent to VAXO from this editor\n")) << program.tooltip();
 
         program.upload();
         EXPECT_EQ (program.editor.uploadButton.getButtonText(), "SENT");

@@ -1,11 +1,11 @@
 #include "CommandLine.h"
 
-#include "device/MidiSystemNoise.h"
 #include "PresetReport.h"
 #include "TerminalText.h"
 #include "device/ConfigurationDecoder.h"
 #include "device/ConfigurationMessages.h"
 #include "device/MidiByteStream.h"
+#include "device/MidiSystemNoise.h"
 #include "device/UnitMessageReader.h"
 #include "device/Upload.h"
 #include "model/ControllerState.h"

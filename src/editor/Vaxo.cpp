@@ -73,8 +73,8 @@ const std::array<const char*, 8> controlNames{"F1", "F2", "F3", "F4", "B1", "B2"
 
 // Layout, as fractions of the editor's width (x, w) and height (y, h).
 constexpr float topBarHeight = 0.05f;
-constexpr float topBarMaxHeight = topBarHeight * 3.0f / 4.0f; // as a fraction of the width
 constexpr float faceplateAreaTop = 0.1f;
+constexpr float previewGap = 4.0f;
 constexpr float faceplateHeightFraction = 0.625f;
 // The faceplate drawing's width over its height, so that the minimum box keeps its proportions.
 constexpr float faceplateAspect = 0.61030143f;
@@ -190,9 +190,10 @@ void keepValueOnTextThatIsNoNumber (juce::Slider& slider)
 }
 
 // The largest point height, up to the design size, at which the label's text fits its width.
-float fittingPointHeight (const juce::Label& label, float designPointHeight)
+float fittingPointHeight (const juce::Label& label, float designPointHeight, int textRight)
 {
-    const auto available = (float) (label.getWidth() - label.getBorderSize().getLeftAndRight());
+    const auto available =
+        (float) (juce::jmin (label.getRight(), textRight) - label.getX() - label.getBorderSize().getLeftAndRight());
     auto font = label.getFont().withPointHeight (designPointHeight);
 
     while (font.getStringWidthFloat (label.getText()) > available &&
@@ -463,18 +464,22 @@ void Vaxo::resized()
         juce::FlexItem (faceplate).withMinWidth (faceplateHeight * faceplateAspect).withMinHeight (faceplateHeight));
     box.performLayout (getLocalBounds().toFloat().removeFromBottom (height * (1.0f - faceplateAreaTop)));
 
+    // The preview of the unit's display has the size of the faceplate's display but lies under the
+    // faceplate, not on its display, where it would hide the maker's mark; when the window leaves
+    // less room there, it shrinks and keeps its proportions.
     const auto plate = faceplate.getBounds().toFloat();
     const auto display = UnitDisplayPreview::displayAreaInFaceplate();
-    displayPreview.setBounds (juce::Rectangle<float> (plate.getX() + display.getX() * plate.getWidth(),
-                                                      plate.getY() + display.getY() * plate.getHeight(),
-                                                      display.getWidth() * plate.getWidth(),
-                                                      display.getHeight() * plate.getHeight())
+    const auto room = (float) getHeight() - plate.getBottom() - 2.0f * previewGap;
+    const auto previewHeight = juce::jmax (0.0f, juce::jmin (display.getHeight() * plate.getHeight(), room));
+    const auto previewWidth = previewHeight * (display.getWidth() * plate.getWidth()) /
+                              juce::jmax (1.0f, display.getHeight() * plate.getHeight());
+    displayPreview.setBounds (juce::Rectangle<float> (plate.getCentreX() - previewWidth / 2.0f,
+                                                      plate.getBottom() + previewGap, previewWidth, previewHeight)
                                   .toNearestInt());
 
-    // A tall window does not make the top bar taller than a 4:3 one would: its buttons' texts
-    // grow with its height and would no longer fit their widths.
-    topBar.setBounds (0, 0, getWidth(),
-                      juce::roundToInt (juce::jmin (height * topBarHeight, (float) getWidth() * topBarMaxHeight)));
+    // The texts in the bar grow with its height and shrink again to fit their boxes' widths (see
+    // DefaultLookAndFeel), so a tall window keeps the bar's proportion.
+    topBar.setBoundsRelative (0.0f, 0.0f, 1.0f, topBarHeight);
 
     layOutStrip (bankButtons, bankStrip);
     bankLabel.setBoundsRelative (bankLabelArea);
@@ -490,15 +495,14 @@ void Vaxo::resized()
     defaultViewLabel.setBoundsRelative (defaultViewLabelArea);
     layOutStrip (viewButtons, viewStrip);
 
-    // A caption ends where its buttons begin; its text shrinks to fit rather than run under them,
-    // and the two captions of the column keep one size.
+    // A caption keeps its box and its size while its text fits before its buttons, as at the usual
+    // window sizes; in a narrower window its text shrinks rather than run under them, and the two
+    // captions of the column keep one size.
     auto captionPointHeight = sectionLabelPointHeight;
     for (auto [label, buttons] :
          {std::pair{&resolutionLabel, &resolutionButtons[0]}, std::pair{&defaultViewLabel, &viewButtons[0]}})
-    {
-        label->setBounds (label->getBounds().withRight (buttons->getX() - captionGap));
-        captionPointHeight = juce::jmin (captionPointHeight, fittingPointHeight (*label, sectionLabelPointHeight));
-    }
+        captionPointHeight = juce::jmin (
+            captionPointHeight, fittingPointHeight (*label, sectionLabelPointHeight, buttons->getX() - captionGap));
     for (auto* label : {&resolutionLabel, &defaultViewLabel})
         label->setFont (label->getFont().withPointHeight (captionPointHeight));
 
@@ -552,8 +556,15 @@ void Vaxo::mouseDown (const juce::MouseEvent& event)
         if (event.originalComponent == &controlLabels[i])
             menu = makeStripMenu (i < 4 ? bankOperations::Kind::fader : bankOperations::Kind::button, (int) i % 4);
 
+    // Where the menu lay is drawn again once it has gone: on X11 the notice that uncovers it can
+    // wait in the queue until the next event from the server, leaving the menu's picture behind.
     if (menu.getNumItems() > 0)
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (event.originalComponent));
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (event.originalComponent),
+                            [editor = juce::Component::SafePointer<Vaxo> (this)] (int)
+                            {
+                                if (editor != nullptr)
+                                    editor->repaint();
+                            });
 }
 
 bool Vaxo::keyPressed (const juce::KeyPress&)
@@ -694,9 +705,6 @@ void Vaxo::dressTooltips()
     {
         const auto fader = juce::String (n + 1), button = juce::String (n + 1);
 
-        setSliderTooltip (ccSliders[n], "The controller fader F" + fader +
-                                            " sends: 0 to 119 at 7-bit; at 14-bit 0 to 31, with 32 more for the "
-                                            "fine part");
         setSliderTooltip (ccSliders[n + 4], "The note number button B" + button + " sends: 0 to 127");
         setSliderTooltip (rangeSliders[n], "The lowest and highest value fader F" + fader +
                                                " sends: 0 to 127 at 7-bit, 0 to 16383 at 14-bit");
@@ -713,15 +721,16 @@ void Vaxo::dressTooltips()
                                      (i < 4 ? ": its controller numbers, range and name" : ": its number and name") +
                                      ". Right-click to copy it, or paste a copy into it, in the bank shown");
 
-    setSliderTooltip (midiChannelSlider, "The MIDI channel the unit sends on: 0 to 16");
+    setSliderTooltip (midiChannelSlider, "The MIDI channel the unit sends on: 1 to 16. 0 names no channel: the "
+                                         "unit keeps its own, and the editor hears the unit on any channel");
     setSliderTooltip (screenBrightnessSlider, "The brightness of the unit's display: 1 to 100 %, in steps of 3");
     setSliderTooltip (ledBrightnessSlider, "The brightness of the unit's button LEDs: 1 to 100 %");
     resolutionButtons[0].setTooltip ("The faders send 7-bit controllers: values 0 to 127");
     resolutionButtons[1].setTooltip ("The faders send 14-bit controller pairs: values 0 to 16383");
     viewButtons[0].setTooltip ("The unit's display starts by showing the faders' controller numbers");
     viewButtons[1].setTooltip ("The unit's display starts by showing the faders' names");
-    resetButton.setTooltip ("Returns every bank and the global section to the configuration the editor started "
-                            "with; asks first, and cannot be undone");
+    resetButton.setTooltip ("Returns every bank and the global section to the factory configuration; asks first, "
+                            "and cannot be undone");
 
     topBar.getPresetBar().describeShortcuts ({describeKey (undoCommand), describeKey (previousPresetCommand),
                                               describeKey (nextPresetCommand), describeKey (saveCommand),
@@ -1027,6 +1036,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
     }
 
     applyResolution (is14Bit, bankIndex);
+    describeFaderControllers (is14Bit, bankIndex);
 
     for (size_t n = 0; n < ids::buttonCc.size(); ++n)
         if (const auto number = source.getParameter (ids::buttonCc[n], bankIndex); !isMissing (number))
@@ -1068,6 +1078,40 @@ void Vaxo::refreshDisplayPreview()
     }
 
     displayPreview.show (content);
+}
+
+void Vaxo::describeFaderControllers (bool is14Bit, int bankIndex)
+{
+    // A switch of resolution changes every number these sliders show, since each resolution has
+    // controller numbers of its own; the tooltip says so, and which pair goes out at 14-bit.
+    for (size_t n = 0; n < 4; ++n)
+    {
+        const auto fader = "fader F" + juce::String (n + 1);
+        const auto other = state->getParameter (is14Bit ? ids::faderCc[n] : ids::faderCc14b[n], bankIndex);
+        const auto otherText = isMissing (other) ? juce::String ("not set") : other.toString();
+        juce::String tip;
+
+        if (is14Bit)
+        {
+            const auto coarse = state->getParameter (ids::faderCc14b[n], bankIndex);
+            const auto pair = isMissing (coarse) ? juce::String ("a controller and the one 32 above it")
+                                                 : "controllers " + coarse.toString() + " (coarse) and " +
+                                                       juce::String ((int) coarse + lsbControllerOffset) + " (fine)";
+            tip = "At 14-bit " + fader + " sends the pair of " + pair +
+                  ": 0 to 31, the fine part 32 above. Its "
+                  "7-bit controller, " +
+                  otherText + ", is kept for 7-bit";
+        }
+        else
+        {
+            tip = "The controller " + fader +
+                  " sends at 7-bit: 0 to 119. At 14-bit it sends a pair of its own, "
+                  "set there (now " +
+                  otherText + ")";
+        }
+
+        setSliderTooltip (ccSliders[n], tip);
+    }
 }
 
 void Vaxo::applyResolution (bool is14Bit, int bankIndex)
@@ -1382,8 +1426,9 @@ void Vaxo::updateUnitMark()
         tooltipFor.reset();
         uploadButton.setMarked (false);
         const auto& unavailable = topBar.getMidiUnavailableText();
-        uploadButton.setTooltip ((unavailable.isNotEmpty() ? unavailable : "Choose the MIDI output of the unit to upload to") +
-                                 "\n" + uploadKeyTip());
+        uploadButton.setTooltip (
+            (unavailable.isNotEmpty() ? unavailable : "Choose the MIDI output of the unit to upload to") + "\n" +
+            uploadKeyTip());
         return;
     }
 
@@ -1408,12 +1453,9 @@ void Vaxo::updateUnitMark()
         tooltipFor->day == juce::Time::getCurrentTime().getDayOfYear())
         return;
 
-    tooltipFor = TooltipState{chosen.name,
-                              lastDelivery.has_value() ? lastDelivery->presetName : juce::String(),
-                              hasIt,
-                              connected,
-                              deliveryTime,
-                              juce::Time::getCurrentTime().getDayOfYear()};
+    tooltipFor = TooltipState{chosen.name,  lastDelivery.has_value() ? lastDelivery->presetName : juce::String(),
+                              hasIt,        connected,
+                              deliveryTime, juce::Time::getCurrentTime().getDayOfYear()};
 
     // Only what was sent is known: the unit may have been changed or reset since, and nothing is
     // ever read back from it.

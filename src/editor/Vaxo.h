@@ -189,6 +189,7 @@ public:
 private:
     void refreshControls (ControllerState& source, int bankIndex);
     void applyResolution (bool is14Bit, int bankIndex);
+    void describeFaderControllers (bool is14Bit, int bankIndex);
     void refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::Identifier& maxMsb,
                              const juce::Identifier& minMsb, const juce::Identifier& maxLsb,
                              const juce::Identifier& minLsb, int bankIndex);

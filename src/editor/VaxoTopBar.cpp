@@ -110,7 +110,8 @@ void VaxoTopBar::showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs)
 
     // An empty list because the system's MIDI service is missing is no "No Devices Found": the
     // user can do something about a missing sequencer or permission once told of it.
-    midiUnavailableText = outputs.isEmpty() ? describeMidiUnavailable (midiOutputs.getUnavailableReason()) : juce::String();
+    midiUnavailableText =
+        outputs.isEmpty() ? describeMidiUnavailable (midiOutputs.getUnavailableReason()) : juce::String();
     deviceCombo.setTextWhenNoChoicesAvailable (midiUnavailableText.isNotEmpty() ? midiUnavailableText : noDevicesText);
     deviceCombo.setTooltip (midiUnavailableText.isNotEmpty() ? midiUnavailableText : chooserTooltip);
 
@@ -137,6 +138,9 @@ void VaxoTopBar::showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs)
         deviceCombo.setItemEnabled (notConnectedItemId, false);
         deviceCombo.setSelectedId (notConnectedItemId, juce::dontSendNotification);
     }
+
+    // The chooser's text is fitted to its width when it is laid out; a new text is fitted anew.
+    deviceCombo.resized();
 
     if (before != std::make_pair (chosenOutput, chosenPosition >= 0) && onChosenOutputChanged != nullptr)
         onChosenOutputChanged();

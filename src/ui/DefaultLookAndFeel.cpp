@@ -43,6 +43,12 @@ private:
 #endif
 } // namespace
 
+namespace
+{
+// Below this, a text in a box is no longer read at a glance; it is cut instead.
+constexpr float smallestTextHeight = 9.0f;
+} // namespace
+
 DefaultLookAndFeel::DefaultLookAndFeel()
 {
 #if VAXO_HAS_DEFAULT_FACE
@@ -65,4 +71,44 @@ juce::Typeface::Ptr DefaultLookAndFeel::getTypefaceForFont (const juce::Font& fo
     // bold: the system's fonts were never listed, and a face JUCE cannot find draws nothing. A
     // font made from a face's data (the About window's) carries that face and never asks.
     return font.isBold() || font.getTypefaceStyle().containsIgnoreCase ("bold") ? bold : regular;
+}
+
+juce::Font DefaultLookAndFeel::shrunkToFit (const juce::Font& font, const juce::String& text, float width,
+                                            float smallestHeight)
+{
+    const auto textWidth = font.getStringWidthFloat (text);
+    if (textWidth <= width || textWidth <= 0.0f)
+        return font;
+
+    // Widths scale with the height, give or take hinting; one step more keeps the text inside.
+    const auto height = juce::jmax (smallestHeight, font.getHeight() * width / textWidth - 0.5f);
+    return font.withHeight (juce::jmin (font.getHeight(), height));
+}
+
+juce::Font DefaultLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    const auto font = juce::LookAndFeel_V4::getTextButtonFont (button, buttonHeight);
+
+    // The room juce::LookAndFeel_V4::drawButtonText leaves beside the text; it breaks a text at
+    // its spaces, so the widest word is what must fit.
+    const auto cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+    const auto indent = juce::jmin (juce::roundToInt (font.getHeight() * 0.6f), 2 + cornerSize / 2);
+    const auto width = (float) (button.getWidth() - 2 * indent);
+
+    juce::String widest;
+    for (const auto& word : juce::StringArray::fromTokens (button.getButtonText(), " ", {}))
+        if (font.getStringWidthFloat (word) > font.getStringWidthFloat (widest))
+            widest = word;
+
+    return shrunkToFit (font, widest, width, smallestTextHeight);
+}
+
+juce::Font DefaultLookAndFeel::getComboBoxFont (juce::ComboBox& box)
+{
+    const auto font = juce::LookAndFeel_V4::getComboBoxFont (box);
+
+    // juce::LookAndFeel_V4::positionComboBoxText leaves room for the arrow on the right; a name
+    // still too long once the text is a good deal smaller is cut with an ellipsis, as JUCE does.
+    const auto width = (float) (box.getWidth() - box.getHeight() - 6);
+    return shrunkToFit (font, box.getText(), width, juce::jmax (smallestTextHeight, font.getHeight() * 0.7f));
 }
