@@ -3,6 +3,7 @@
 #include "PresetTestHelpers.h"
 #include "app/MainComponent.h"
 #include "editor/Vaxo.h"
+#include "presets/AtomicFile.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetLibrary.h"
 #include "support/RecordingMidiOutputs.h"
@@ -186,6 +187,42 @@ TEST (PresetLibraryNames, NamesThatCannotBeUsedAreRefused)
     EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "nothing was made";
     EXPECT_TRUE (presetLibrary::createFolder (folder.folder, "Sets", made).wasOk());
     EXPECT_TRUE (made.isDirectory());
+}
+
+// A copy's name is one a check accepts, whatever the name of the preset copied.
+TEST (PresetLibraryNames, CopiesOfLongOrHiddenPresetsGetNamesThatCanBeUsed)
+{
+    testing_support::TemporaryLibrary folder;
+    const auto longStem = juce::String::repeatedString ("a", 248);
+
+    const struct
+    {
+        juce::String preset;
+        juce::StringArray copies;
+    } cases[] = {
+        {longStem + ".preset",
+         {juce::String::repeatedString ("a", 243) + " copy.preset",
+          juce::String::repeatedString ("a", 241) + " copy 2.preset"}},
+        {".Pad.preset", {"Pad copy.preset", "Pad copy 2.preset"}},
+        {"....preset", {"Preset copy.preset", "Preset copy 2.preset"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        const auto preset = folder.folder.getChildFile (c.preset);
+        // Written as the editor writes: a temporary file named after the preset could not be made.
+        ASSERT_TRUE (atomicFile::write (preset, "<vaxo/>", 7).wasOk());
+
+        for (const auto& expected : c.copies)
+        {
+            juce::File copy;
+            const auto result = presetLibrary::duplicate (preset, folder.folder, copy);
+            ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ (copy.getFileName(), expected);
+            EXPECT_LE (copy.getFileName().getNumBytesAsUTF8(), (size_t) presetLibrary::maxNameBytes);
+        }
+    }
 }
 
 TEST_F (PresetLibraryMenuTest, RenamingTheCurrentPresetKeepsItCurrentUnderItsNewName)
