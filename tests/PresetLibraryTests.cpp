@@ -3,6 +3,7 @@
 #include "PresetTestHelpers.h"
 #include "app/MainComponent.h"
 #include "editor/Vaxo.h"
+#include "presets/AtomicFile.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetLibrary.h"
 #include "support/RecordingMidiOutputs.h"
@@ -35,12 +36,14 @@ protected:
         writeChannelPreset ("Bass.preset", 3);
         main = std::make_unique<MainComponent> (outputs, library.folder);
         pumpMessages();
+        boxAskingForName = bar().askForName;
         bar().askForName = [this] (const juce::String&, const juce::String&, const juce::String& proposed,
-                                   std::function<void (const juce::String&)> answer)
+                                   std::function<juce::Result (const juce::String&)> tryName)
         {
             proposals.add (proposed);
+            lastRefusal.clear();
             if (nextName.has_value())
-                answer (*nextName);
+                lastRefusal = tryName (*nextName).getErrorMessage();
         };
         bar().revealFile = [this] (const juce::File& file) { revealed.add (file); };
     }
@@ -93,7 +96,11 @@ protected:
     RecordingMidiOutputs outputs;
     std::unique_ptr<MainComponent> main;
     std::optional<juce::String> nextName;
+    juce::String lastRefusal; // what the name box said about the name typed; empty when it was taken
     juce::StringArray proposals;
+    std::function<void (const juce::String&, const juce::String&, const juce::String&,
+                        std::function<juce::Result (const juce::String&)>)>
+        boxAskingForName;
     juce::Array<juce::File> revealed;
 };
 } // namespace
@@ -125,13 +132,27 @@ TEST (PresetLibraryNames, NamesThatCannotBeUsedAreRefused)
         {"bass.preset", nullptr, "already taken"},
         {" Keys", nullptr, "space"},
         {"Tab\tName", nullptr, "control character"},
+        // The rules hold for the name as typed, before the extension is added.
+        {"Keys ", nullptr, "end with a space"},
+        {"Keys.", nullptr, "end with a dot"},
+        {"Keys .preset", nullptr, "end with a space"},
+        {"Keys..preset", nullptr, "end with a dot"},
+        {"..", nullptr, "only of dots"},
+        {"...", nullptr, "only of dots"},
+        {". .", nullptr, "only of dots"},
+        {".hidden", nullptr, "hidden"},
+        {".Bass.preset", nullptr, "hidden"},
+        {"CON", nullptr, "device"},
+        {"nul.preset", nullptr, "device"},
+        {"Com1.live", nullptr, "device"},
+        {"Console", "Console.preset", ""},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
         juce::File target;
-        const auto result = presetLibrary::checkPresetName (c.typed, folder.folder, target);
+        const auto result = presetLibrary::checkPresetName (juce::String::fromUTF8 (c.typed), folder.folder, target);
         if (c.file != nullptr)
         {
             ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
@@ -144,10 +165,64 @@ TEST (PresetLibraryNames, NamesThatCannotBeUsedAreRefused)
         }
     }
 
+    // 255 bytes of UTF-8 with the extension is the most every file system takes: 248 one-byte
+    // characters and ".preset", or 124 two-byte ones; a folder's name has no extension.
+    const auto name = [] (const char* character, int length)
+    { return juce::String::repeatedString (juce::String::fromUTF8 (character), length); };
+    juce::File target;
+    for (auto [typed, fits] : {std::pair{name ("a", 248), true}, std::pair{name ("a", 249), false},
+                               std::pair{name ("\xc3\xa9", 124), true}, std::pair{name ("\xc3\xa9", 125), false}})
+    {
+        const auto result = presetLibrary::checkPresetName (typed, folder.folder, target);
+        EXPECT_EQ (result.wasOk(), fits) << typed.length();
+        EXPECT_TRUE (fits || result.getErrorMessage().contains ("too long")) << result.getErrorMessage();
+    }
+    EXPECT_TRUE (presetLibrary::checkFolderName (name ("a", 255), folder.folder, target).wasOk());
+    EXPECT_TRUE (presetLibrary::checkFolderName (name ("a", 256), folder.folder, target).failed());
+
     juce::File made;
     EXPECT_TRUE (presetLibrary::createFolder (folder.folder, "live", made).failed()) << "taken in another case";
+    for (auto* typed : {"..", ".git", "Sets.", " Sets"})
+        EXPECT_TRUE (presetLibrary::createFolder (folder.folder, typed, made).failed()) << typed;
+    EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 2) << "nothing was made";
     EXPECT_TRUE (presetLibrary::createFolder (folder.folder, "Sets", made).wasOk());
     EXPECT_TRUE (made.isDirectory());
+}
+
+// A copy's name is one a check accepts, whatever the name of the preset copied.
+TEST (PresetLibraryNames, CopiesOfLongOrHiddenPresetsGetNamesThatCanBeUsed)
+{
+    testing_support::TemporaryLibrary folder;
+    const auto longStem = juce::String::repeatedString ("a", 248);
+
+    const struct
+    {
+        juce::String preset;
+        juce::StringArray copies;
+    } cases[] = {
+        {longStem + ".preset",
+         {juce::String::repeatedString ("a", 243) + " copy.preset",
+          juce::String::repeatedString ("a", 241) + " copy 2.preset"}},
+        {".Pad.preset", {"Pad copy.preset", "Pad copy 2.preset"}},
+        {"....preset", {"Preset copy.preset", "Preset copy 2.preset"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        const auto preset = folder.folder.getChildFile (c.preset);
+        // Written as the editor writes: a temporary file named after the preset could not be made.
+        ASSERT_TRUE (atomicFile::write (preset, "<vaxo/>", 7).wasOk());
+
+        for (const auto& expected : c.copies)
+        {
+            juce::File copy;
+            const auto result = presetLibrary::duplicate (preset, folder.folder, copy);
+            ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ (copy.getFileName(), expected);
+            EXPECT_LE (copy.getFileName().getNumBytesAsUTF8(), (size_t) presetLibrary::maxNameBytes);
+        }
+    }
 }
 
 TEST_F (PresetLibraryMenuTest, RenamingTheCurrentPresetKeepsItCurrentUnderItsNewName)
@@ -173,7 +248,7 @@ TEST_F (PresetLibraryMenuTest, RenamingTheCurrentPresetKeepsItCurrentUnderItsNew
     EXPECT_EQ (shown(), "Bass line");
     EXPECT_TRUE (openAlerts().empty());
 
-    // Refused names change nothing and say why.
+    // Refused names change nothing and say why, in the box that asked.
     for (auto [typed, reason] :
          {std::pair{"", "empty"}, std::pair{"Init", "already taken"}, std::pair{"a/b", "may not hold"}})
     {
@@ -182,15 +257,92 @@ TEST_F (PresetLibraryMenuTest, RenamingTheCurrentPresetKeepsItCurrentUnderItsNew
         choose (PresetBar::renameItemId);
         EXPECT_EQ (libraryFiles(), juce::StringArray ({"Bass line.preset", "Init.preset"}));
         EXPECT_EQ (bar().getConfigurationName(), "Bass line");
-        const auto box = refusal();
-        EXPECT_TRUE (box.contains ("Error while Renaming") && box.contains (reason)) << box;
+        EXPECT_TRUE (lastRefusal.contains (reason)) << lastRefusal;
+        EXPECT_TRUE (openAlerts().empty());
+    }
+
+    // The same name changes nothing; another letter case of it renames the file.
+    for (auto [typed, files] : {std::pair{"Bass line", "Bass line.preset"}, std::pair{"BASS LINE", "BASS LINE.preset"},
+                                std::pair{"bass line.Preset", "bass line.Preset"}})
+    {
+        SCOPED_TRACE (typed);
+        nextName = typed;
+        choose (PresetBar::renameItemId);
+        EXPECT_EQ (lastRefusal, "");
+        EXPECT_EQ (libraryFiles(), juce::StringArray ({files, "Init.preset"}));
+        EXPECT_EQ (bar().getLoadedPreset().file, userPresetFolder().getChildFile (files));
+        EXPECT_EQ (shown(), juce::String (files).upToLastOccurrenceOf (".", false, false));
     }
 
     // Cancelled: nothing happens.
     nextName.reset();
     choose (PresetBar::renameItemId);
-    EXPECT_EQ (libraryFiles(), juce::StringArray ({"Bass line.preset", "Init.preset"}));
+    EXPECT_EQ (libraryFiles(), juce::StringArray ({"bass line.Preset", "Init.preset"}));
     EXPECT_TRUE (openAlerts().empty());
+}
+
+// The box the editor shows: a name it cannot use is refused inside it, with the reason, and the box
+// stays open with the name as typed for the user to correct.
+TEST_F (PresetLibraryMenuTest, TheNameBoxSaysWhyANameIsRefusedAndStaysOpenWithTheNameAsTyped)
+{
+    load ("Bass");
+    bar().askForName = boxAskingForName;
+    choose (PresetBar::renameItemId);
+
+    ASSERT_EQ (openAlerts().size(), 1u);
+    auto* box = openAlerts().front();
+    auto* field = box->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+    EXPECT_EQ (field->getHighlightedText(), "Bass");
+
+    const auto longName = juce::String::repeatedString ("x", 300);
+    const struct
+    {
+        juce::String typed;
+        const char* reason;
+        bool pressReturn;
+    } cases[] = {
+        {"..", "only of dots", false},
+        {".hidden", "hidden file", true},
+        {"Bass ", "end with a space", false},
+        {"Init", "already taken", true},
+        {longName, "too long", false},
+        // Quoted in the reason, a long name is cut short, so that it stays inside the box.
+        {longName + "?", "may not hold", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        field->setText (c.typed);
+
+        if (c.pressReturn)
+            static_cast<juce::Component*> (box)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        else
+            box->triggerButtonClick ("OK");
+
+        pumpMessages();
+        ASSERT_EQ (openAlerts().size(), 1u) << "the box stays open";
+        EXPECT_EQ (field->getText(), c.typed);
+        EXPECT_TRUE (box->getDescription().contains (c.reason)) << box->getDescription();
+        EXPECT_FALSE (box->getDescription().contains (longName)) << "a long name is shown whole";
+        EXPECT_EQ (libraryFiles(), juce::StringArray ({"Bass.preset", "Init.preset"}));
+    }
+
+    // A name that can be used closes the box and renames the preset.
+    field->setText ("Bass line");
+    box->triggerButtonClick ("OK");
+    pumpMessages();
+    EXPECT_TRUE (openAlerts().empty());
+    EXPECT_EQ (libraryFiles(), juce::StringArray ({"Bass line.preset", "Init.preset"}));
+    EXPECT_EQ (shown(), "Bass line");
+
+    // Cancel leaves everything as it is.
+    choose (PresetBar::newFolderItemId);
+    ASSERT_EQ (openAlerts().size(), 1u);
+    EXPECT_TRUE (answerAlert ("Cancel"));
+    EXPECT_EQ (libraryFiles(), juce::StringArray ({"Bass line.preset", "Init.preset"}));
 }
 
 TEST_F (PresetLibraryMenuTest, DuplicatesGetNamesNotTakenAndLeaveTheCurrentPresetAlone)
@@ -260,7 +412,10 @@ TEST_F (PresetLibraryMenuTest, NewFoldersShowInTheMenuAndTheFileManagerIsAskedTo
     EXPECT_TRUE (submenus.contains ("Live sets")) << submenus.joinIntoString (", ");
 
     choose (PresetBar::newFolderItemId);
-    EXPECT_TRUE (refusal().contains ("already taken"));
+    EXPECT_TRUE (lastRefusal.contains ("already taken")) << lastRefusal;
+    nextName = "..";
+    choose (PresetBar::newFolderItemId);
+    EXPECT_TRUE (lastRefusal.contains ("only of dots")) << lastRefusal;
 
     choose (PresetBar::showInFolderItemId);
     EXPECT_EQ (revealed, juce::Array<juce::File> ({userPresetFolder().getChildFile ("Bass.preset")}));

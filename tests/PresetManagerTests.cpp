@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace preset_testing;
 
@@ -133,6 +137,45 @@ struct FailingWrites
     ~FailingWrites() { setrlimit (RLIMIT_FSIZE, &previous); }
 
     rlimit previous{};
+};
+
+// A small file system of its own, mounted for one test with the given options ("size=4k", "ro");
+// none when the test may not mount (it is not run as the superuser).
+struct TinyFileSystem
+{
+    explicit TinyFileSystem (const char* options)
+    {
+        folder.createDirectory();
+        mounted = ::mount ("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, options) == 0;
+    }
+
+    ~TinyFileSystem()
+    {
+        if (mounted)
+            ::umount2 (folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+        folder.deleteRecursively();
+    }
+
+    const juce::File folder = juce::File::createTempFile ("vaxo-tiny");
+    bool mounted = false;
+};
+
+// While it lives, the calling thread is held to file permissions as any user is, even when the
+// tests run as the superuser, who otherwise writes where permissions forbid it.
+struct PermissionsHeld
+{
+    PermissionsHeld()
+    {
+        ::syscall (SYS_capget, &header, saved);
+        __user_cap_data_struct held[2] = {saved[0], saved[1]};
+        held[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        ::syscall (SYS_capset, &header, held);
+    }
+
+    ~PermissionsHeld() { ::syscall (SYS_capset, &header, saved); }
+
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
 };
 
 using PresetManagerTest = PresetLibraryTest;
@@ -898,6 +941,62 @@ TEST_F (PresetManagerTest, ASaveThatCannotBeWrittenIsReportedAndChangesNothing)
     EXPECT_EQ (manager.getCurrentPreset().name, "Init");
     EXPECT_EQ (manager.getNumPresets(), 1); // the list was not rebuilt
     EXPECT_EQ (userPresetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+// A save that fails says why in words the user can act on, before the file's path.
+TEST_F (PresetManagerTest, ASaveThatFailsForAFullDiskOrAPermissionSaysWhich)
+{
+    DefaultModel model;
+    PresetManagerUI manager (productName);
+
+    const auto failureOf = [&] (const juce::File& file) -> juce::String
+    {
+        try
+        {
+            manager.savePresetTo (model.state.tree, file);
+        }
+        catch (const PresetException& e)
+        {
+            return e.what();
+        }
+        return "written";
+    };
+
+    {
+        const auto folder = userPresetFolder().getChildFile ("Locked");
+        folder.createDirectory();
+        ASSERT_TRUE (folder.setReadOnly (true));
+        const auto file = folder.getChildFile ("Kept out.preset");
+        juce::String failure;
+        {
+            const PermissionsHeld held;
+            failure = failureOf (file);
+        }
+        folder.setReadOnly (false);
+        EXPECT_EQ (failure, "The preset file could not be written: permission denied.\n" + file.getFullPathName());
+        EXPECT_FALSE (file.exists());
+    }
+
+    {
+        // Room for less than one preset: the disk fills up part-way through the write.
+        const TinyFileSystem full ("size=4k");
+        if (!full.mounted)
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+
+        const auto file = full.folder.getChildFile ("Full.preset");
+        EXPECT_EQ (failureOf (file),
+                   "The preset file could not be written: the disk is full.\n" + file.getFullPathName());
+        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (full.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0)
+            << "nothing left behind";
+    }
+
+    {
+        const TinyFileSystem readOnly ("ro");
+        const auto file = readOnly.folder.getChildFile ("Locked.preset");
+        EXPECT_EQ (failureOf (file),
+                   "The preset file could not be written: the disk is read-only.\n" + file.getFullPathName());
+    }
 }
 
 TEST_F (PresetManagerTest, AnErrorIsShownAsynchronouslyTitledWithItsContext)

@@ -1,10 +1,18 @@
 #include "PresetTestHelpers.h"
 #include "app/MainComponent.h"
 #include "editor/Vaxo.h"
+#include "presets/AtomicFile.h"
 #include "presets/PresetFile.h"
 #include "support/RecordingMidiOutputs.h"
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace preset_testing;
 
@@ -56,6 +64,44 @@ void expectControlsShowTheModel (StartedProgram& program)
 
 class StartUp : public PresetLibraryTest
 {
+};
+
+// Ends the test program with a message when what it guards has not finished in time: a read that
+// blocks would otherwise hang the program until the test runner gives up on it.
+class Watchdog
+{
+public:
+    Watchdog (int seconds, std::string whatToGuard)
+        : what (std::move (whatToGuard)),
+          thread (
+              [this, seconds]
+              {
+                  std::unique_lock lock (mutex);
+                  if (!done.wait_for (lock, std::chrono::seconds (seconds), [this] { return finished; }))
+                  {
+                      std::fprintf (stderr, "%s: still running after %d s\n", what.c_str(), seconds);
+                      std::abort();
+                  }
+              })
+    {
+    }
+
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock (mutex);
+            finished = true;
+        }
+        done.notify_one();
+        thread.join();
+    }
+
+private:
+    std::string what;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread thread;
 };
 } // namespace
 
@@ -125,4 +171,62 @@ TEST_F (StartUp, TheModelEqualsTheStartUpPresetAndThereIsNothingToUndo)
     EXPECT_EQ (program.state.getParameter (ids::min1_msb, 0), juce::var ("90"));
     EXPECT_EQ (program.state.getParameter (ids::fader2_cc, 0), juce::var ("300"));
     EXPECT_FALSE (program.main.getUndoManager().canUndo());
+}
+
+// A FIFO or a device where the editor reads at start or on a menu is not a file of ours: it is
+// never opened, so the start goes on as if the path held nothing of use. Opening a FIFO that no
+// program writes would wait forever; a device would be read without end.
+TEST_F (StartUp, AFifoOrADeviceWhereTheEditorReadsNeitherBlocksNorSwampsIt)
+{
+    const auto library = ApplicationSettings::getLibraryFolder ("vaxo");
+    const auto uploads = UploadHistory::folderIn (library);
+    const auto upload = uploads.getChildFile (UploadHistory::fileNameFor (juce::Time::getCurrentTime(), "Live"));
+    const juce::File paths[] = {library.getChildFile ("vaxo.settings"), initPreset(),
+                                userPresetFolder().getChildFile ("Sub/Pad.preset"), upload};
+
+    const struct
+    {
+        const char* kind;
+        std::function<void (const juce::File&)> make;
+    } kinds[] = {
+        {"a FIFO", [] (const juce::File& path) { ASSERT_EQ (::mkfifo (path.getFullPathName().toRawUTF8(), 0600), 0); }},
+        {"a link to a device",
+         [] (const juce::File& path) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (path, true)); }},
+    };
+
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (kind.kind);
+        library.deleteRecursively();
+
+        for (const auto& path : paths)
+        {
+            path.getParentDirectory().createDirectory();
+            kind.make (path);
+        }
+
+        {
+            const Watchdog watchdog (30, std::string ("start-up with ") + kind.kind + " at every path it reads");
+            StartedProgram program;
+            auto& bar = program.editor.topBar.getPresetBar();
+
+            testing_support::DefaultModel factory;
+            EXPECT_TRUE (program.state.tree.isEquivalentTo (factory.state.tree));
+            EXPECT_TRUE (program.main.getSettings().getWindowState().isEmpty());
+
+            // The menu lists no upload it could not read, and an import of one is refused at once.
+            bar.refreshMenu();
+            EXPECT_TRUE (bar.getMenuUploads().isEmpty());
+            dismissAlerts();
+            bar.importSyx (upload);
+            EXPECT_TRUE (openAlertTexts().joinIntoString ("|").contains ("not a readable file"))
+                << openAlertTexts().joinIntoString ("|");
+            dismissAlerts();
+        }
+
+        // Nothing of it was replaced by a file: none of them was the editor's to begin with.
+        for (const auto& path : paths)
+            EXPECT_FALSE (atomicFile::kindOf (path) == atomicFile::Kind::regularFile) << path.getFullPathName();
+    }
+    library.deleteRecursively();
 }

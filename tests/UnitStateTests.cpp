@@ -633,6 +633,11 @@ TEST (Settings, AFileThatCannotBeOursIsNotReadAndIsReplaced)
     } cases[] = {
         {"not XML", [&file] { file.replaceWithText ("\x01\x02"); }},
         {"too large", [&file] { file.replaceWithText (juce::String::repeatedString ("x", (1 << 20) + 1)); }},
+        // A reader that follows the nesting as deep as it goes runs out of stack long before.
+        {"nested 200,000 deep",
+         [&file] { file.replaceWithText ("<PROPERTIES>" + juce::String::repeatedString ("<VALUE>", 200000)); }},
+        {"another program's settings",
+         [&file] { file.replaceWithText (R"(<SETTINGS><VALUE name="midiOutputName" val="Other"/></SETTINGS>)"); }},
     };
 
     for (const auto& c : cases)

@@ -3,7 +3,8 @@
 # where it should not: no usable HOME (empty, relative, unset), and FIFOs and devices where it
 # looks for presets and settings. Each start must open the main window, say what it must (one
 # error box when there is no library), create nothing at the file-system root or in the working
-# folder, and close cleanly. With no display at all it must say so and end with status 1.
+# folder, and close cleanly. A remembered window place larger than the screen opens fitted to it.
+# With no display at all it must say so and end with status 1.
 set -u
 build_dir="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -98,20 +99,52 @@ close_program
 # FIFOs and devices where the program looks: a FIFO as Init.preset and as a preset, a link to a
 # device named like a preset, a FIFO in place of another program's settings file that the
 # configuration lookup once read, and FIFOs named like fonts. Opening any of them to read would
-# block the start.
-case_name="FIFOs and devices in the library"
-home="$TEST_HOME/fifos"
-library="$home/.config/MorrowHale/vaxo/Library/Presets"
-mkdir -p "$library/Sub"
-mkfifo "$library/Init.preset" "$library/Sub/Pad.preset" "$home/.config/user-dirs.dirs"
-# And in the user's font folders, which the toolkit reads whole before its first text unless it is
-# kept from them: the editor draws in its own faces and never opens these.
-mkdir -p "$home/.local/share/fonts" "$home/.fonts"
-mkfifo "$home/.local/share/fonts/Blocking.ttf" "$home/.fonts/Blocking.otf"
-ln -s /dev/zero "$library/Zero.preset"
+# block the start. Then the settings file and the upload history, each as a FIFO and as a link to
+# a device that never ends.
+upload_name="2026-12-17 14-03-05.120 Live set.syx"
+for settings_kind in fifo device; do
+    case_name="FIFOs and devices in the library, vaxo.settings a $settings_kind"
+    home="$TEST_HOME/fifos-$settings_kind"
+    library="$home/.config/MorrowHale/vaxo/Library/Presets"
+    settings="$home/.config/MorrowHale/vaxo/Library/vaxo.settings"
+    uploads="$home/.config/MorrowHale/vaxo/Library/Uploads"
+    mkdir -p "$library/Sub" "$uploads"
+    mkfifo "$library/Init.preset" "$library/Sub/Pad.preset" "$home/.config/user-dirs.dirs"
+    # And in the user's font folders, which the toolkit reads whole before its first text unless it
+    # is kept from them: the editor draws in its own faces and never opens these.
+    mkdir -p "$home/.local/share/fonts" "$home/.fonts"
+    mkfifo "$home/.local/share/fonts/Blocking.ttf" "$home/.fonts/Blocking.otf"
+    ln -s /dev/zero "$library/Zero.preset"
+    if [ "$settings_kind" = fifo ]; then
+        mkfifo "$settings" "$uploads/$upload_name"
+    else
+        ln -s /dev/zero "$settings"
+        ln -s /dev/zero "$uploads/$upload_name"
+    fi
+    # The window must appear within the bounded wait of start_program, as for any start.
+    start_program "$TEST_HOME" -u XDG_CONFIG_HOME HOME="$home"
+    close_program
+    [ -p "$library/Init.preset" ] || fail "$case_name: the FIFO Init.preset was replaced"
+    if [ "$settings_kind" = fifo ]; then
+        [ -p "$settings" ] || fail "$case_name: the FIFO vaxo.settings was replaced"
+    else
+        [ -L "$settings" ] || fail "$case_name: the link vaxo.settings was replaced"
+    fi
+done
+
+# A remembered window larger than any screen opens fitted to the screen (1280 x 1024 here), and is
+# remembered so.
+case_name="a remembered window of 100000 x 100000"
+home="$TEST_HOME/huge-window"
+settings="$home/.config/MorrowHale/vaxo/Library/vaxo.settings"
+mkdir -p "$(dirname "$settings")"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="mainWindowState" val="0 0 100000 100000"/>\n</PROPERTIES>\n' >"$settings"
 start_program "$TEST_HOME" -u XDG_CONFIG_HOME HOME="$home"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -le 1280 ] && [ "$HEIGHT" -le 1024 ] || fail "$case_name: opened at $WIDTH x $HEIGHT"
 close_program
-[ -p "$library/Init.preset" ] || fail "$case_name: the FIFO Init.preset was replaced"
+kept=$(grep -o 'name="mainWindowState" val="[^"]*"' "$settings")
+grep -q '100000' <<<"$kept" && fail "$case_name: remembered as $kept"
 
 # No screen at all: a display that no server answers, and none named. The program says so and
 # ends with status 1, instead of failing inside the toolkit when it places its window (with and
@@ -133,4 +166,4 @@ for remembered in no yes; do
     printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="mainWindowState" val="240 212 800 600"/>\n</PROPERTIES>\n' >"$settings"
 done
 
-echo "no display: said, status 1; no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices, fonts included, never block the start"
+echo "no display: said, status 1; no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices, fonts, settings and uploads included, never block the start; a remembered window larger than the screen is fitted to it"

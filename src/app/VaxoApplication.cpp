@@ -1,6 +1,7 @@
 #include "VaxoApplication.h"
 
 #include "MainComponent.h"
+#include "WindowPlace.h"
 #include "device/MidiSystemNoise.h"
 #include "editor/VirtualUnit.h"
 #include "ui/DefaultLookAndFeel.h"
@@ -115,8 +116,13 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name, MidiOutputs& 
     setResizable (true, true);
     setConstrainer (&contentSizeConstrainer);
 
-    // JUCE's own restoring moves a window that would lie off every screen back onto one.
-    const auto remembered = static_cast<MainComponent*> (getContentComponent())->getSettings().getWindowState();
+    // The remembered place is fitted to the screens there are now before the window takes it: a
+    // monitor may be gone, and the settings file may hold any size at all.
+    const auto remembered =
+        windowPlace::fitState (static_cast<MainComponent*> (getContentComponent())->getSettings().getWindowState(),
+                               windowPlace::screensOf (juce::Desktop::getInstance().getDisplays()),
+                               {MainComponent::minimumWidth, MainComponent::minimumHeight});
+
     if (remembered.isEmpty() || !restoreWindowStateFromString (remembered))
         centreWithSize (getWidth(), getHeight());
 

@@ -23,8 +23,9 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
-    // The window opens where it was last closed, at the size it had; a place on no screen any
-    // more (a monitor unplugged) is brought back onto one.
+    // The window opens where it was last closed, at the size it had, fitted to the screens there
+    // are now: a place on no screen any more (a monitor unplugged) is brought back onto one, and a
+    // size larger than the screen is cut to it.
     class MainWindow final : public juce::DocumentWindow, private juce::Timer
     {
     public:

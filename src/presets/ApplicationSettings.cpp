@@ -1,6 +1,8 @@
 #include "ApplicationSettings.h"
 
 #include "AtomicFile.h"
+#include "PresetException.h"
+#include "PresetFile.h"
 #include "PresetFolders.h"
 
 namespace
@@ -34,8 +36,9 @@ const juce::String valueTag{"VALUE"};
 const juce::String valueNameAttribute{"name"};
 const juce::String valueAttribute{"val"};
 
-// A settings file is a few kilobytes; anything far larger is not ours and is not read.
-constexpr juce::int64 maxFileBytes = 1 << 20;
+// A settings file is a few kilobytes; anything far larger is not ours and is not read. The parser
+// takes no more than a preset may be.
+constexpr juce::int64 maxFileBytes = presetFile::maxFileBytes;
 
 // Outputs come and go; the deliveries of the most recent ones are enough.
 constexpr int maxRememberedOutputs = 16;
@@ -51,7 +54,56 @@ juce::PropertiesFile::Options propertiesOptions()
     return options;
 }
 
-bool isReadable (const juce::File& file) { return file.existsAsFile() && file.getSize() <= maxFileBytes; }
+// The values a settings file holds, as juce::PropertiesFile would read them: each value's text, or
+// for a value that is XML, that XML on one line. The file is read as every file from outside is:
+// only a regular file, no more than maxFileBytes of it, by the parser built for hostile input (the
+// properties file's own reading would wait forever on a FIFO, read a device without end, and
+// recurse as deep as the file nests). Nothing when the file is missing, not a regular file, too
+// large, or not a settings file: such a file is not ours, and is replaced at the next write.
+juce::StringPairArray readStoredValues (const juce::File& file)
+{
+    juce::StringPairArray values;
+    const auto bytes = presetFile::readRegularFile (file, maxFileBytes);
+
+    if (!bytes.has_value() || bytes->isEmpty())
+        return values;
+
+    juce::ValueTree document;
+
+    try
+    {
+        document = presetFile::parse (bytes->getData(), bytes->getSize());
+    }
+    catch (const PresetException&)
+    {
+        return values;
+    }
+
+    if (!document.hasType (juce::Identifier (fileTag)))
+        return values;
+
+    const auto oneLine = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+
+    for (const auto& value : document)
+    {
+        const auto name = value.getProperty (juce::Identifier (valueNameAttribute)).toString();
+
+        if (!value.hasType (juce::Identifier (valueTag)) || name.isEmpty())
+            continue;
+
+        if (value.getNumChildren() > 0)
+        {
+            if (const auto xml = value.getChild (0).createXml())
+                values.set (name, xml->toString (oneLine));
+        }
+        else
+        {
+            values.set (name, value.getProperty (juce::Identifier (valueAttribute)).toString());
+        }
+    }
+
+    return values;
+}
 } // namespace
 
 juce::File ApplicationSettings::getLibraryFolder (const juce::String& productName)
@@ -68,8 +120,11 @@ ApplicationSettings::ApplicationSettings (const juce::File& libraryFolder, Backg
     : file (libraryFolder == juce::File() ? juce::File() : libraryFolder.getChildFile (settingsFileName)),
       writer (writerToUse)
 {
-    // A file that cannot be ours is left unread; the settings start empty and replace it later.
-    properties = std::make_unique<juce::PropertiesFile> (isReadable (file) ? file : juce::File(), propertiesOptions());
+    // Read here, not by the properties file, which only holds the values in memory.
+    properties = std::make_unique<juce::PropertiesFile> (juce::File(), propertiesOptions());
+
+    if (file != juce::File())
+        properties->getAllProperties().addArray (readStoredValues (file));
 
     if (const auto stored = properties->getXmlValue (deliveriesKey))
     {

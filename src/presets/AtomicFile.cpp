@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <io.h>
 #include <sys/stat.h>
 #else
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +45,24 @@ juce::String errorText (int error) { return juce::String (std::strerror (error))
 const juce::String folderRefused{"Is a folder"};
 const juce::String kindRefused{"Not a regular file, FIFO or character device"};
 const juce::String changedMeanwhile{"The target changed while it was being written"};
+
+const juce::String diskFullWords{"the disk is full"};
+const juce::String permissionWords{"permission denied"};
+const juce::String readOnlyWords{"the disk is read-only"};
+
+// The system's words for the failures a user meets most, as a failed write carries them.
+juce::String wordsForSystemReason (const juce::String& reason);
 } // namespace
+
+namespace atomicFile
+{
+juce::String reasonInWords (const juce::Result& failedWrite)
+{
+    const auto& reason = failedWrite.getErrorMessage();
+    const auto words = wordsForSystemReason (reason);
+    return words.isNotEmpty() ? words : reason;
+}
+} // namespace atomicFile
 
 #if JUCE_WINDOWS
 //==============================================================================
@@ -60,6 +79,33 @@ juce::String systemMessage (DWORD code)
 }
 
 const wchar_t* widePath (const juce::File& file) { return file.getFullPathName().toWideCharPointer(); }
+
+juce::String wordsForSystemReason (const juce::String& reason)
+{
+    const auto isOneOf = [&reason] (std::initializer_list<DWORD> codes, std::initializer_list<int> errors)
+    {
+        for (const auto code : codes)
+            if (reason == systemMessage (code))
+                return true;
+
+        for (const auto error : errors)
+            if (reason == errorText (error))
+                return true;
+
+        return false;
+    };
+
+    if (isOneOf ({ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL}, {ENOSPC}))
+        return diskFullWords;
+
+    if (isOneOf ({ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION}, {EACCES, EPERM}))
+        return permissionWords;
+
+    if (isOneOf ({ERROR_WRITE_PROTECT}, {EROFS}))
+        return readOnlyWords;
+
+    return {};
+}
 
 // A handle that opens nothing for reading or writing, only to ask what the path is.
 HANDLE queryHandle (const juce::File& file)
@@ -275,6 +321,29 @@ void ignoreWriteSignals()
 }
 
 juce::Result failure (int error) { return juce::Result::fail (errorText (error)); }
+
+juce::String wordsForSystemReason (const juce::String& reason)
+{
+    const auto isOneOf = [&reason] (std::initializer_list<int> errors)
+    {
+        for (const auto error : errors)
+            if (reason == errorText (error))
+                return true;
+
+        return false;
+    };
+
+    if (isOneOf ({ENOSPC, EDQUOT}))
+        return diskFullWords;
+
+    if (isOneOf ({EACCES, EPERM}))
+        return permissionWords;
+
+    if (isOneOf ({EROFS}))
+        return readOnlyWords;
+
+    return {};
+}
 
 std::string parentOf (const std::string& path)
 {

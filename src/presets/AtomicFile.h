@@ -36,4 +36,8 @@ bool isSameFile (const juce::File& a, const juce::File& b);
 // Writes the bytes to the target as described above. Fails, saying why in the system's words,
 // when any byte could not be written or made durable; the target is then as it was.
 juce::Result write (const juce::File& target, const void* data, size_t numBytes);
+
+// Why a write failed, in words a user can act on where the system's reason is a common one ("the
+// disk is full", "permission denied", "the disk is read-only"); otherwise the system's own words.
+juce::String reasonInWords (const juce::Result& failedWrite);
 } // namespace atomicFile

@@ -43,24 +43,42 @@ const juce::String showInFolderText{"Show in folder"};
 const juce::String newFolderText{juce::String::fromUTF8 ("New folder\xe2\x80\xa6")};
 const juce::String refreshText{"Refresh"};
 
-// The box that asks for a name: the proposal is selected, so that typing replaces it.
+// The box that asks for a name: the proposal is selected, so that typing replaces it. OK hands
+// the name on and closes the box only when it was taken; a refusal is written under the question
+// and the box stays, with the name as typed, for the user to correct or cancel.
 void showNameBox (const juce::String& title, const juce::String& message, const juce::String& proposed,
-                  std::function<void (const juce::String&)> answer)
+                  std::function<juce::Result (const juce::String&)> tryName)
 {
+    constexpr int okResult = 1, cancelResult = 0;
     auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon);
     box->addTextEditor ("name", proposed);
-    box->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    box->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    box->addButton ("OK", okResult, juce::KeyPress (juce::KeyPress::returnKey));
+    box->addButton ("Cancel", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));
 
-    box->enterModalState (true,
-                          juce::ModalCallbackFunction::create (
-                              [box, answer = std::move (answer)] (int result)
-                              {
-                                  const auto typed = box->getTextEditorContents ("name");
-                                  if (result == 1)
-                                      answer (typed);
-                              }),
-                          true);
+    // The box's own OK would close it whatever the answer. Return presses the button too.
+    for (auto* child : box->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child);
+            button != nullptr && button->getCommandID() == okResult)
+            button->onClick = [box, message, tryName = std::move (tryName)]
+            {
+                const auto result = tryName (box->getTextEditorContents ("name"));
+
+                if (result.wasOk())
+                {
+                    box->exitModalState (okResult);
+                    return;
+                }
+
+                box->setMessage (message + "\n\n" + result.getErrorMessage());
+
+                if (auto* field = box->getTextEditor ("name"); field != nullptr && !field->hasKeyboardFocus (false))
+                {
+                    field->grabKeyboardFocus();
+                    field->setCaretPosition (field->getTotalNumChars());
+                }
+            };
+
+    box->enterModalState (true, nullptr, true);
 
     // The box takes the focus itself when it goes modal; the name field must have it, so that
     // typing replaces the proposal at once, without a click into the field first.
@@ -607,18 +625,15 @@ void PresetBar::renameCurrentPreset()
     }
 
     const auto old = loadedPreset;
-    askForName ("Rename", "The new name of \"" + old.name + "\":", old.name,
-                [bar = juce::Component::SafePointer<PresetBar> (this), old, context] (const juce::String& typed)
+    askForName ("Rename", "The new name of " + presetLibrary::quoted (old.name) + ":", old.name,
+                [bar = juce::Component::SafePointer<PresetBar> (this), old] (const juce::String& typed)
                 {
                     if (bar == nullptr)
-                        return;
+                        return juce::Result::ok();
 
                     juce::File renamed;
-                    if (const auto result = presetLibrary::rename (old.file, typed, renamed); result.failed())
-                    {
-                        bar->refuse (context, result.getErrorMessage());
-                        return;
-                    }
+                    if (auto result = presetLibrary::rename (old.file, typed, renamed); result.failed())
+                        return result;
 
                     // The configuration still is what that file holds, now under its new name.
                     if (bar->loadedPreset == old)
@@ -628,6 +643,7 @@ void PresetBar::renameCurrentPreset()
                         bar->presetManager->setCurrentPreset (bar->loadedPreset);
                     }
                     bar->listAgain();
+                    return juce::Result::ok();
                 });
 }
 
@@ -666,7 +682,7 @@ void PresetBar::deleteCurrentPreset()
 
     const auto doomed = loadedPreset;
     const auto toTrash = presetLibrary::hasTrash();
-    const auto message = "\"" + doomed.name + "\" will be " +
+    const auto message = presetLibrary::quoted (doomed.name) + " will be " +
                          (toTrash ? "moved to the trash." : "deleted for good: there is no trash to move it to.") +
                          " The configuration stays in the editor.";
 
@@ -705,23 +721,22 @@ void PresetBar::showCurrentPresetInFolder()
 
 void PresetBar::makeNewFolder()
 {
-    const juce::String context{"Making a Folder"};
     const auto parent =
         hasUserPresetLoaded() ? loadedPreset.file.getParentDirectory() : presetManager->getUserPresetFolder();
 
-    askForName ("New folder", "The name of the new folder in \"" + parent.getFileName() + "\":", "New folder",
-                [bar = juce::Component::SafePointer<PresetBar> (this), parent, context] (const juce::String& typed)
+    askForName ("New folder", "The name of the new folder in " + presetLibrary::quoted (parent.getFileName()) + ":",
+                "New folder",
+                [bar = juce::Component::SafePointer<PresetBar> (this), parent] (const juce::String& typed)
                 {
                     if (bar == nullptr)
-                        return;
+                        return juce::Result::ok();
 
                     juce::File made;
-                    if (const auto result = presetLibrary::createFolder (parent, typed, made); result.failed())
-                    {
-                        bar->refuse (context, result.getErrorMessage());
-                        return;
-                    }
+                    if (auto result = presetLibrary::createFolder (parent, typed, made); result.failed())
+                        return result;
+
                     bar->listAgain();
+                    return juce::Result::ok();
                 });
 }
 

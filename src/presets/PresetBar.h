@@ -112,7 +112,8 @@ public:
     // Tidying the library from the menu. Rename, duplicate, delete and show act on the preset the
     // configuration came from; a factory preset can only be duplicated (into the user folder).
     // A new folder goes beside that preset, or into the user folder. Names are asked for, and a
-    // name that cannot be used is refused in a box and changes nothing. The list, the current
+    // name that cannot be used is refused inside the box that asked, which stays open with the
+    // name as typed, and changes nothing. The list, the current
     // preset and the display follow: a renamed current preset stays current under its new name, a
     // deleted one leaves its configuration in the editor, unsaved.
     void renameCurrentPreset();
@@ -126,10 +127,12 @@ public:
     // an upload from the history.
     const PresetInfo& getLoadedPreset() const noexcept { return loadedPreset; }
 
-    // Asks for a name, proposing one, and passes what was typed on, or nothing when the user
-    // cancelled. The program shows a box; tests answer in the user's place.
+    // Asks for a name, proposing one, and hands each name the user confirms to `tryName`, which
+    // acts on it and says whether it could. A failure is said where the name was asked for, and
+    // the user may try again; nothing is handed on when the user cancels. The program shows a box;
+    // tests answer in the user's place.
     std::function<void (const juce::String& title, const juce::String& message, const juce::String& proposed,
-                        std::function<void (const juce::String&)> answer)>
+                        std::function<juce::Result (const juce::String&)> tryName)>
         askForName;
 
     // Shows a file in the system's file manager.

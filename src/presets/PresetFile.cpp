@@ -411,17 +411,17 @@ void checkSavedFormLoads (const juce::ValueTree& tree)
 } // namespace
 
 //==============================================================================
-bool savePresetToFile (juce::ValueTree tree, juce::File file)
+juce::Result savePresetToFile (juce::ValueTree tree, juce::File file)
 {
     const auto xml = tree.createCopy().createXml();
 
     if (xml == nullptr)
-        return false;
+        return juce::Result::fail ("the configuration has no content to write");
 
     juce::MemoryOutputStream document;
     xml->writeTo (document);
 
-    return atomicFile::write (file, document.getData(), document.getDataSize()).wasOk();
+    return atomicFile::write (file, document.getData(), document.getDataSize());
 }
 
 namespace presetFile

@@ -8,9 +8,9 @@
 
 // Writes the settings tree to a preset file: a deep copy is converted to XML and written to a
 // temporary file beside the target, which then replaces the target in one move, so a failed or
-// interrupted write never leaves a damaged preset. Returns false when the file could not be
-// written in full; the target is then as it was.
-bool savePresetToFile (juce::ValueTree tree, juce::File file);
+// interrupted write never leaves a damaged preset. Fails, with the system's reason, when the file
+// could not be written in full; the target is then as it was.
+juce::Result savePresetToFile (juce::ValueTree tree, juce::File file);
 
 // Reading preset files. A preset file comes from outside and may hold anything; every check runs
 // before anything reaches the model, and the editor and command-line tools share this one path.

@@ -1,5 +1,6 @@
 #include "PresetManagerUI.h"
 
+#include "AtomicFile.h"
 #include "PresetFile.h"
 #include "PresetFolders.h"
 
@@ -147,8 +148,11 @@ bool PresetManagerUI::savePreset (juce::ValueTree& tree)
 
 void PresetManagerUI::savePresetTo (juce::ValueTree& tree, const juce::File& file)
 {
-    if (!savePresetToFile (tree, file))
-        throw PresetException (writeFailedMessage + ": " + file.getFullPathName(), savingContext);
+    // The reason first, in words the user can act on (a full disk, a permission), then the file.
+    if (const auto written = savePresetToFile (tree, file); written.failed())
+        throw PresetException (writeFailedMessage + ": " + atomicFile::reasonInWords (written) + ".\n" +
+                                   file.getFullPathName(),
+                               savingContext);
 
     refreshPresetList();
 

@@ -28,8 +28,9 @@ public:
 
     // Asks for a file and writes the configuration to it, then rebuilds the list and makes the
     // file current. A file without the ".preset" extension gets the "Saving Failed" box and is not
-    // written. Raises PresetException when the file could not be written; the list, the current
-    // preset and the file on disk are then as they were. True when the file was written.
+    // written. Raises PresetException when the file could not be written, saying why ("The preset
+    // file could not be written: the disk is full."); the list, the current preset and the file
+    // on disk are then as they were. True when the file was written.
     bool savePreset (juce::ValueTree& tree);
 
     // Writes the configuration over the given preset file without asking for a file, then rebuilds
