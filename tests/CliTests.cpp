@@ -1220,7 +1220,7 @@ TEST_F (CliTest, ImportRefusesWhatIsNoConfigurationAndWritesNothing)
         const char* onStderr;
     } cases[] = {
         {{"import", "wrong code.syx", "-o", "out.preset"}, "vaxo-cli: wrong code.syx: wrong device code 05 01 00"},
-        {{"import", "longer.syx", "-o", "out.preset"}, "vaxo-cli: longer.syx: 1 bytes follow the third message\n"},
+        {{"import", "longer.syx", "-o", "out.preset"}, "vaxo-cli: longer.syx: 1 byte follows the third message\n"},
         {{"import", "empty.syx", "-o", "out.preset"}, "vaxo-cli: empty.syx: the file ends after 0 of the 3 messages\n"},
         {{"import", "missing.syx", "-o", "out.preset"}, "vaxo-cli: missing.syx: not a readable file"},
         {{"import", "good.syx", "-o", "kept.syx"},

@@ -192,7 +192,9 @@ juce::Result decodeConfigurationMessages (const void* data, size_t numBytes, int
         if (bytes[position] == sysExStart)
             return juce::Result::fail ("a fourth message follows the three a configuration has");
 
-        return juce::Result::fail (juce::String ((int) (numBytes - position)) + " bytes follow the third message");
+        const auto extra = (int) (numBytes - position);
+        return juce::Result::fail (juce::String (extra) + (extra == 1 ? " byte follows" : " bytes follow") +
+                                   " the third message");
     }
 
     return decodeConfigurationMessages (payloads, deviceCode, configuration);
