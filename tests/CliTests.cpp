@@ -87,6 +87,7 @@ struct Launch
     juce::File workingDirectory{};
     Output output = Output::file;
     FileSizeLimit fileSizeLimit = noFileSizeLimit;
+    juce::File standardInput{}; // none: an empty input
 };
 
 #if JUCE_WINDOWS
@@ -130,8 +131,9 @@ Result runCli (const Launch& launch)
     STARTUPINFOW startup{};
     startup.cb = sizeof (startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = CreateFileW (L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    startup.hStdInput = CreateFileW (
+        launch.standardInput == juce::File() ? L"NUL" : launch.standardInput.getFullPathName().toWideCharPointer(),
+        GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     startup.hStdOutput = createFile (outFile.getFile());
     startup.hStdError = createFile (errFile.getFile());
 
@@ -171,7 +173,9 @@ Result runCli (const Launch& launch)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
+    const auto inputPath =
+        launch.standardInput == juce::File() ? juce::String ("/dev/null") : launch.standardInput.getFullPathName();
+    posix_spawn_file_actions_addopen (&actions, 0, inputPath.toRawUTF8(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen (&actions, 2, errFile.getFile().getFullPathName().toRawUTF8(),
                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
@@ -1496,4 +1500,28 @@ TEST_F (CliTest, EachCommandShowsItsUsageWhenAskedForHelp)
     const auto asName = runHere ({"check", "--", "--help"});
     EXPECT_EQ (asName.status, 1);
     EXPECT_TRUE (asName.outText().startsWith ("error --help: no such file")) << asName.outText();
+}
+
+// Standard input carries bytes as they are: a controller value 26 (0x1A) does not end it and a
+// value 10 after a 13 (0x0D 0x0A) stays two bytes, for explain and for import alike.
+TEST_F (CliTest, StandardInputIsReadAsBytes)
+{
+    const auto capture = folder.getChildFile ("capture.bin");
+    const auto bytes = fromHex ("B0 0D 0A B0 10 1A 90 03 7F");
+    capture.replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto explained = runCli (Launch{{"explain", "--defaults"}, folder, Output::file, noFileSizeLimit, capture});
+    EXPECT_EQ (explained.status, 0) << explained.err;
+    EXPECT_EQ (explained.outText(), "bank D button 2 on (as CC 13 = 10, not as a note)\n"
+                                    "bank A fader 1 = 26 (20 %)\n"
+                                    "bank A button 4 on\n");
+    EXPECT_EQ (explained.err, "");
+
+    // The factory configuration's messages hold 0x0A, 0x0D and 0x1A among their controller numbers.
+    const auto syx = folder.getChildFile ("factory.syx");
+    const auto wire = factoryWireBytes();
+    syx.replaceWithData (wire.getData(), wire.getSize());
+    const auto imported = runCli (Launch{{"import", "-"}, folder, Output::file, noFileSizeLimit, syx});
+    EXPECT_EQ (imported.status, 0) << imported.err;
+    EXPECT_EQ (imported.out, runHere ({"import", "factory.syx"}).out);
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -1049,7 +1050,14 @@ namespace
                 return failure;
             }
 
+#if JUCE_WINDOWS
+            // By its wide path: a narrow one goes through the ANSI code page, which cannot spell
+            // every name. The stream reads until a read returns nothing, so a port or a FIFO, which
+            // has no length, is read to its end too.
+            file.open (std::filesystem::path (f.getFullPathName().toWideCharPointer()), std::ios::binary);
+#else
             file.open (f.getFullPathName().toStdString(), std::ios::binary);
+#endif
             if (!file.is_open())
             {
                 err << "vaxo-cli: could not read " << escaped (source) << ": " << std::strerror (errno) << "\n";
