@@ -89,7 +89,8 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
     {
         if (payloads[m].size() != payloadSizes[m])
             return juce::Result::fail (juce::String (messageNames[m]) + " has " + juce::String (payloads[m].size()) +
-                                       " data bytes; it must have " + juce::String (payloadSizes[m]));
+                                       (payloads[m].size() == 1 ? " data byte" : " data bytes") + "; it must have " +
+                                       juce::String (payloadSizes[m]));
 
         if (const auto error = checkDataBytes (payloads[m], m))
             return juce::Result::fail (*error);
