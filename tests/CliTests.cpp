@@ -8,6 +8,7 @@
 #include "model/Identifiers.h"
 #include "presets/ApplicationSettings.h"
 #include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
 #include "presets/UploadHistory.h"
 #include "support/DefaultModel.h"
 #include "support/RecordingMidiOutputs.h"
@@ -86,6 +87,7 @@ struct Launch
     juce::File workingDirectory{};
     Output output = Output::file;
     FileSizeLimit fileSizeLimit = noFileSizeLimit;
+    juce::File standardInput{}; // none: an empty input
 };
 
 #if JUCE_WINDOWS
@@ -129,8 +131,9 @@ Result runCli (const Launch& launch)
     STARTUPINFOW startup{};
     startup.cb = sizeof (startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = CreateFileW (L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    startup.hStdInput = CreateFileW (
+        launch.standardInput == juce::File() ? L"NUL" : launch.standardInput.getFullPathName().toWideCharPointer(),
+        GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     startup.hStdOutput = createFile (outFile.getFile());
     startup.hStdError = createFile (errFile.getFile());
 
@@ -170,7 +173,9 @@ Result runCli (const Launch& launch)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
+    const auto inputPath =
+        launch.standardInput == juce::File() ? juce::String ("/dev/null") : launch.standardInput.getFullPathName();
+    posix_spawn_file_actions_addopen (&actions, 0, inputPath.toRawUTF8(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen (&actions, 2, errFile.getFile().getFullPathName().toRawUTF8(),
                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
 
@@ -414,7 +419,7 @@ TEST_F (CliTest, InformationAndUsage)
         {{"syx", "--defaults", "-o"}, 2, "", "vaxo-cli: syx: -o needs a FILE\n\nusage: vaxo-cli"},
         {{"syx", "--defaults", "-o", "a.syx", "-o", "b.syx"}, 2, "", "vaxo-cli: syx: -o given twice\n"},
         {{"syx", "-x", "--defaults"}, 2, "", "vaxo-cli: syx: unknown option '-x'\n\nusage: vaxo-cli"},
-        {{"syx", "--", "--defaults"}, 1, "", "vaxo-cli: --defaults: Error while Loading XML"},
+        {{"syx", "--", "--defaults"}, 1, "", "vaxo-cli: --defaults: no such file, nor a preset of that name"},
         {{"check"}, 2, "", "vaxo-cli: check needs at least one PRESET\n\nusage: vaxo-cli"},
         {{"check", "-x"}, 2, "", "vaxo-cli: check: unknown option '-x'\n\nusage: vaxo-cli"},
         {{"check", "a.preset", "--bogus"}, 2, "", "vaxo-cli: check: unknown option '--bogus'\n"},
@@ -809,8 +814,11 @@ TEST_F (CliTest, LoadErrorsNameTheFileAndTheReasonAfterTheEditorsMessage)
         juce::String error;
     };
 
+    const auto library = juce::File (getUserPresetFolderPath ("vaxo"));
     const Case cases[] = {
-        {"missing.preset", unparsable + "no such file or directory"},
+        {"missing.preset", "no such file, nor a preset of that name in the library (looked for " +
+                               folder.getChildFile ("missing.preset").getFullPathName() + " and " +
+                               library.getChildFile ("missing.preset").getFullPathName() + ")"},
         {"folder.preset", unparsable + "it is a folder"},
 #if !JUCE_WINDOWS
         {"fifo.preset", unparsable + "it is not a regular file"},
@@ -827,21 +835,6 @@ TEST_F (CliTest, LoadErrorsNameTheFileAndTheReasonAfterTheEditorsMessage)
     {
         SCOPED_TRACE (c.name);
         const auto expected = juce::String (c.name) + ": " + c.error + "\n";
-
-#if JUCE_WINDOWS
-        // Why a path leads nowhere is told in the system's own words, which differ between
-        // versions of Windows: one line, as the rest of the sentence.
-        if (juce::String (c.name) == "missing.preset")
-        {
-            const auto converted = runHere ({"syx", c.name});
-            EXPECT_EQ (converted.status, 1);
-            EXPECT_TRUE (converted.err.startsWith ("vaxo-cli: missing.preset: " + unparsable)) << converted.err;
-            EXPECT_TRUE (converted.err.endsWith ("\n") && !converted.err.endsWith (".\n")) << converted.err;
-            EXPECT_FALSE (converted.err.containsAnyOf ("\r") || converted.err.trimEnd().containsChar ('\n'))
-                << converted.err;
-            continue;
-        }
-#endif
 
         const auto converted = runHere ({"syx", c.name});
         EXPECT_EQ (converted.status, 1);
@@ -1037,19 +1030,32 @@ TEST_F (CliTest, OutputsWithoutAnyOutputSaysSoInOneLineOnStandardError)
     EXPECT_EQ (err.str(), "vaxo-cli: no MIDI outputs found\n");
 }
 
+// Without the output asked for, send says why in the words outputs uses: the MIDI system is not
+// available (no ALSA sequencer here, or no permission to open it), or else there is no such output.
 TEST_F (CliTest, SendToAnOutputThatDoesNotExist)
 {
     const auto preset = saveFactoryPreset ("a.preset");
+    const auto listed = runCli ({"outputs"});
+    const auto unavailable =
+        listed.err.fromFirstOccurrenceOf (" (the MIDI system is not available: ", true, false).trimEnd();
 
     for (const auto* output : {"No such synth", "57"})
     {
         SCOPED_TRACE (output);
         const auto result = runCli ({"send", preset.getFullPathName(), "--to", output});
         EXPECT_EQ (result.status, 1);
-        EXPECT_EQ (result.err,
-                   juce::String ("vaxo-cli: no MIDI output named '") + output + "' (see vaxo-cli outputs)\n");
+        EXPECT_EQ (result.err, juce::String ("vaxo-cli: no MIDI output named '") + output + "'" +
+                                   (unavailable.isEmpty() ? juce::String (" (see vaxo-cli outputs)") : unavailable) +
+                                   "\n");
         EXPECT_TRUE (result.out.isEmpty());
     }
+
+    // In-process, with outputs that exist but none of that name.
+    RecordingMidiOutputs outputs;
+    outputs.addDevice ("Desk unit", "desk");
+    std::ostringstream out, err;
+    EXPECT_EQ (commandLine::run ({"send", preset.getFullPathName(), "--to", "Stage unit"}, out, err, outputs), 1);
+    EXPECT_EQ (err.str(), "vaxo-cli: no MIDI output named 'Stage unit' (see vaxo-cli outputs)\n");
 }
 
 // The send command's success paths need an output that exists; the recording one stands in for
@@ -1220,13 +1226,15 @@ TEST_F (CliTest, ImportRefusesWhatIsNoConfigurationAndWritesNothing)
         const char* onStderr;
     } cases[] = {
         {{"import", "wrong code.syx", "-o", "out.preset"}, "vaxo-cli: wrong code.syx: wrong device code 05 01 00"},
-        {{"import", "longer.syx", "-o", "out.preset"}, "vaxo-cli: longer.syx: 1 bytes follow the third message\n"},
+        {{"import", "longer.syx", "-o", "out.preset"}, "vaxo-cli: longer.syx: 1 byte follows the third message\n"},
         {{"import", "empty.syx", "-o", "out.preset"}, "vaxo-cli: empty.syx: the file ends after 0 of the 3 messages\n"},
         {{"import", "missing.syx", "-o", "out.preset"}, "vaxo-cli: missing.syx: not a readable file"},
         {{"import", "good.syx", "-o", "kept.syx"},
-         "vaxo-cli: will not write kept.syx: it is a .syx file, and a preset does not belong in one\n"},
+         "vaxo-cli: will not write kept.syx: it is a .syx file's name, and a preset does not belong in one\n"},
         {{"import", "good.syx", "-o", "good.syx"},
-         "vaxo-cli: will not write good.syx: it is a .syx file, and a preset does not belong in one\n"},
+         "vaxo-cli: will not write good.syx: it is a .syx file's name, and a preset does not belong in one\n"},
+        {{"import", "good.syx", "-o", "good.SYX"},
+         "vaxo-cli: will not write good.SYX: it is a .syx file's name, and a preset does not belong in one\n"},
         {{"import", "good.syx", "-o", "presets/"}, "vaxo-cli: will not write presets/: it names a folder\n"},
     };
 
@@ -1242,8 +1250,278 @@ TEST_F (CliTest, ImportRefusesWhatIsNoConfigurationAndWritesNothing)
     }
 
     // The input itself, under a name that is no .syx.
-    writeSyx ("unit.bin", wire);
-    const auto overInput = runHere ({"import", "unit.bin", "-o", "unit.bin"});
+    writeSyx ("unit.preset", wire);
+    const auto overInput = runHere ({"import", "unit.preset", "-o", "unit.preset"});
     EXPECT_EQ (overInput.status, 1);
-    EXPECT_EQ (overInput.err, "vaxo-cli: will not write unit.bin: it is the .syx file being read\n");
+    EXPECT_EQ (overInput.err, "vaxo-cli: will not write unit.preset: it is the .syx file being read\n");
+    EXPECT_EQ (contentOf (folder.getChildFile ("unit.preset")), wire);
+}
+
+//==============================================================================
+namespace
+{
+// The user's preset library of the tests' temporary home, emptied.
+juce::File freshLibrary()
+{
+    const auto library = juce::File (getUserPresetFolderPath ("vaxo"));
+    library.deleteRecursively();
+    EXPECT_TRUE (library.createDirectory());
+    return library;
+}
+
+// A preset of the factory configuration on another channel, told apart by its SysEx.
+juce::File saveOnChannel (const juce::File& file, int channel)
+{
+    testing_support::DefaultModel model;
+    model.state.setParameter (ids::channel_select, channel, ids::globalBank);
+    EXPECT_TRUE (file.getParentDirectory().createDirectory());
+    EXPECT_TRUE (savePresetToFile (model.state.tree, file));
+    return file;
+}
+
+juce::MemoryBlock wireBytesOn (int channel)
+{
+    testing_support::DefaultModel model;
+    model.state.setParameter (ids::channel_select, channel, ids::globalBank);
+    return frameConfigurationMessages (buildConfigurationMessages (sysex::deviceCode, model.state));
+}
+} // namespace
+
+// PRESET is a path, or else the name of a preset in the user's library: with or without
+// ".preset", with its folders before it, and never leading out of the library.
+TEST_F (CliTest, APresetIsAPathOrANameInTheLibrary)
+{
+    const auto library = freshLibrary();
+    const auto clubNight = saveOnChannel (library.getChildFile ("Club night.preset"), 2);
+    const auto liveClubNight = saveOnChannel (library.getChildFile ("Live").getChildFile ("Club night.preset"), 3);
+    const auto loud = saveOnChannel (library.getChildFile ("Loud.PRESET"), 4);
+    const auto using_ = [] (const juce::String& name, const juce::File& file)
+    { return "vaxo-cli: " + name + ": using " + file.getFullPathName() + " from the preset library\n"; };
+
+    struct Case
+    {
+        juce::String argument;
+        int status;
+        int channel; // of the preset used; 0 when none
+        juce::String err;
+    };
+
+    const Case cases[] = {
+        {"Club night", 0, 2, using_ ("Club night", clubNight)},
+        {"Club night.preset", 0, 2, using_ ("Club night.preset", clubNight)},
+        {"Live/Club night", 0, 3, using_ ("Live/Club night", liveClubNight)},
+        {"Live/Club night.preset", 0, 3, using_ ("Live/Club night.preset", liveClubNight)},
+        {"./Live//Club night", 0, 3, using_ ("./Live//Club night", liveClubNight)},
+        {"Loud", 0, 4, using_ ("Loud", loud)},
+        {"Here", 0, 5, ""}, // a path wins over a name of the library
+        {"Nowhere", 1, 0,
+         "vaxo-cli: Nowhere: no such file, nor a preset of that name in the library (looked for " +
+             folder.getChildFile ("Nowhere").getFullPathName() + " and " +
+             library.getChildFile ("Nowhere.preset").getFullPathName() + ")\n"},
+        {"Live/Nowhere.preset", 1, 0,
+         "vaxo-cli: Live/Nowhere.preset: no such file, nor a preset of that name in the library (looked for " +
+             folder.getChildFile ("Live/Nowhere.preset").getFullPathName() + " and " +
+             library.getChildFile ("Live").getChildFile ("Nowhere.preset").getFullPathName() + ")\n"},
+        {"../Club night", 1, 0,
+         "vaxo-cli: ../Club night: no such file, and no preset name of the library either: '..' would lead out of "
+         "it\n"},
+        {"Live/../../Club night", 1, 0,
+         "vaxo-cli: Live/../../Club night: no such file, and no preset name of the library either: '..' would lead "
+         "out of it\n"},
+    };
+
+    // A preset of the same name as one of the library's, in the working folder.
+    saveOnChannel (folder.getChildFile ("Here"), 5);
+    saveOnChannel (library.getChildFile ("Here.preset"), 6);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.argument);
+        const auto converted = runHere ({"syx", c.argument});
+        EXPECT_EQ (converted.status, c.status);
+        EXPECT_EQ (converted.err, c.err);
+        if (c.channel != 0)
+        {
+            EXPECT_EQ (converted.out, wireBytesOn (c.channel));
+        }
+
+        // check says the same on standard output, each file on its line.
+        const auto checked = runHere ({"check", c.argument});
+        EXPECT_EQ (checked.status, c.status);
+        if (c.status == 0)
+        {
+            EXPECT_EQ (checked.outText(), "ok " + c.argument + "\n");
+            EXPECT_EQ (checked.err, c.err);
+        }
+        else
+        {
+            EXPECT_EQ (checked.outText(), "error " + c.err.fromFirstOccurrenceOf ("vaxo-cli: ", false, false));
+        }
+    }
+
+    // explain and send find it the same way; send names the upload after the file it used.
+    std::ostringstream out, err;
+    RecordingMidiOutputs outputs;
+    outputs.addDevice ("VAXO", "vaxo");
+    std::istringstream in ("B1 10 7F\n");
+    EXPECT_EQ (commandLine::run ({"explain", "Live/Club night"}, in, out, err, outputs), 0);
+    EXPECT_EQ (out.str(), "CC 16 ch 2: not in this configuration (bank A fader 1 sends it on channel 3)\n");
+    EXPECT_EQ (err.str(), using_ ("Live/Club night", liveClubNight));
+
+    historyFolder().deleteRecursively();
+    std::ostringstream sendOut, sendErr;
+    EXPECT_EQ (commandLine::run ({"send", "Club night", "--to", "VAXO"}, sendOut, sendErr, outputs), 0);
+    EXPECT_EQ (sendErr.str(), using_ ("Club night", clubNight));
+    const auto kept = UploadHistory (historyFolder()).getRecent (1);
+    ASSERT_EQ (kept.size(), 1);
+    EXPECT_EQ (kept[0].presetName, "Club night");
+
+    library.deleteRecursively();
+}
+
+// import -o NAME writes NAME.preset unless NAME ends in .preset, is standard output or is a FIFO
+// or a device, always where NAME points.
+TEST_F (CliTest, ImportAddsTheExtensionToTheNameItWrites)
+{
+    const auto wire = wireBytesOn (9);
+    folder.getChildFile ("unit.syx").replaceWithData (wire.getData(), wire.getSize());
+    folder.getChildFile ("sub").createDirectory();
+    const auto expected = runHere ({"import", "unit.syx"}).out;
+    ASSERT_FALSE (expected.isEmpty());
+
+    struct Case
+    {
+        const char* name;
+        const char* written; // the file that gets the preset; null for standard output
+    };
+
+    const Case cases[] = {
+        {"unit", "unit.preset"},         {"unit.preset", "unit.preset"},  {"Unit.PRESET", "Unit.PRESET"},
+        {"sub/unit", "sub/unit.preset"}, {"unit.bin", "unit.bin.preset"}, {"-", nullptr},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = names();
+        const auto result = runHere ({"import", "unit.syx", "-o", c.name});
+        EXPECT_EQ (result.status, 0) << result.err;
+        EXPECT_EQ (result.err, "");
+
+        if (c.written == nullptr)
+        {
+            EXPECT_EQ (result.out, expected);
+            EXPECT_EQ (names(), before);
+            continue;
+        }
+
+        EXPECT_TRUE (result.out.isEmpty());
+        const auto file = folder.getChildFile (c.written);
+        EXPECT_EQ (contentOf (file), expected);
+        EXPECT_FALSE (juce::String (c.name) != c.written && folder.getChildFile (c.name).existsAsFile());
+        file.deleteFile();
+    }
+
+#if !JUCE_WINDOWS
+    // A device keeps its name: nothing is made beside it.
+    const auto toDevice = runHere ({"import", "unit.syx", "-o", "/dev/null"});
+    EXPECT_EQ (toDevice.status, 0) << toDevice.err;
+    EXPECT_FALSE (juce::File ("/dev/null.preset").exists());
+#endif
+}
+
+// "import -" reads the .syx from standard input, as explain reads its MIDI there.
+TEST_F (CliTest, ImportReadsStandardInput)
+{
+    const auto wire = wireBytesOn (9);
+    folder.getChildFile ("unit.syx").replaceWithData (wire.getData(), wire.getSize());
+    const auto fromFile = runHere ({"import", "unit.syx"});
+    ASSERT_EQ (fromFile.status, 0) << fromFile.err;
+
+    RecordingMidiOutputs outputs;
+    const auto importFrom = [&] (const std::string& input, std::string& out, std::string& err)
+    {
+        std::istringstream in (input);
+        std::ostringstream o, e;
+        const auto status = commandLine::run ({"import", "-"}, in, o, e, outputs);
+        out = o.str();
+        err = e.str();
+        return status;
+    };
+
+    std::string out, err;
+    EXPECT_EQ (importFrom ({static_cast<const char*> (wire.getData()), wire.getSize()}, out, err), 0) << err;
+    EXPECT_EQ (juce::MemoryBlock (out.data(), out.size()), fromFile.out);
+    EXPECT_EQ (err, "");
+
+    EXPECT_EQ (importFrom ("", out, err), 1);
+    EXPECT_EQ (err, "vaxo-cli: standard input: the file ends after 0 of the 3 messages\n");
+
+    EXPECT_EQ (importFrom (std::string (UploadHistory::maxFileBytes + 1, '\x01'), out, err), 1);
+    EXPECT_EQ (err, "vaxo-cli: standard input: holds more than the " + std::to_string (UploadHistory::maxFileBytes) +
+                        " bytes a .syx file of a configuration may hold\n");
+    EXPECT_EQ (out, "");
+}
+
+// COMMAND --help (or -h) prints that command's usage on standard output and succeeds, whatever
+// else is given; after "--" it is a name like any other.
+TEST_F (CliTest, EachCommandShowsItsUsageWhenAskedForHelp)
+{
+    struct Case
+    {
+        juce::StringArray arguments;
+        const char* usage;
+    };
+
+    const Case cases[] = {
+        {{"syx", "--help"}, "usage: vaxo-cli syx PRESET [-o FILE]\n       vaxo-cli syx --defaults [-o FILE]\n"},
+        {{"syx", "--defaults", "-h"}, "usage: vaxo-cli syx PRESET [-o FILE]\n"},
+        {{"check", "--help"}, "usage: vaxo-cli check PRESET...\n"},
+        {{"outputs", "--help"}, "usage: vaxo-cli outputs\n"},
+        {{"send", "a.preset", "--help"}, "usage: vaxo-cli send PRESET --to OUTPUT\n"},
+        {{"import", "-h"}, "usage: vaxo-cli import SYX [-o FILE]\n"},
+        {{"explain", "--help", "--bogus"}, "usage: vaxo-cli explain PRESET [FILE]\n"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto result = runHere (c.arguments);
+        EXPECT_EQ (result.status, 0);
+        EXPECT_TRUE (result.outText().startsWith (c.usage)) << result.outText();
+        EXPECT_EQ (result.err, "");
+    }
+
+    // As an option's value or after "--", it is a file name.
+    const auto asValue = runHere ({"syx", "--defaults", "-o", "-h"});
+    EXPECT_EQ (asValue.status, 0) << asValue.err;
+    EXPECT_EQ (contentOf (folder.getChildFile ("-h")), factoryWireBytes());
+
+    const auto asName = runHere ({"check", "--", "--help"});
+    EXPECT_EQ (asName.status, 1);
+    EXPECT_TRUE (asName.outText().startsWith ("error --help: no such file")) << asName.outText();
+}
+
+// Standard input carries bytes as they are: a controller value 26 (0x1A) does not end it and a
+// value 10 after a 13 (0x0D 0x0A) stays two bytes, for explain and for import alike.
+TEST_F (CliTest, StandardInputIsReadAsBytes)
+{
+    const auto capture = folder.getChildFile ("capture.bin");
+    const auto bytes = fromHex ("B0 0D 0A B0 10 1A 90 03 7F");
+    capture.replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto explained = runCli (Launch{{"explain", "--defaults"}, folder, Output::file, noFileSizeLimit, capture});
+    EXPECT_EQ (explained.status, 0) << explained.err;
+    EXPECT_EQ (explained.outText(), "bank D button 2 on (as CC 13 = 10, not as a note)\n"
+                                    "bank A fader 1 = 26 (20 %)\n"
+                                    "bank A button 4 on\n");
+    EXPECT_EQ (explained.err, "");
+
+    // The factory configuration's messages hold 0x0A, 0x0D and 0x1A among their controller numbers.
+    const auto syx = folder.getChildFile ("factory.syx");
+    const auto wire = factoryWireBytes();
+    syx.replaceWithData (wire.getData(), wire.getSize());
+    const auto imported = runCli (Launch{{"import", "-"}, folder, Output::file, noFileSizeLimit, syx});
+    EXPECT_EQ (imported.status, 0) << imported.err;
+    EXPECT_EQ (imported.out, runHere ({"import", "factory.syx"}).out);
 }

@@ -201,6 +201,8 @@ TEST (ConfigurationDecoder, RefusesWhatTheEncoderCannotProduce)
         {"two messages only", [] (Bytes& b) { b.resize (b.size() - 5); }, "ends after 2 of the 3 messages"},
         {"a data byte short", [=] (Bytes& b) { b.erase (b.begin() + (long) controlsEnd - 1); },
          "message 1 (controls) has 100 data bytes; it must have 101"},
+        {"one data byte", [] (Bytes& b) { b.erase (b.end() - 3, b.end() - 1); },
+         "message 3 (display) has 1 data byte; it must have 3"},
         {"no F0", [] (Bytes& b) { b[0] = 0x01; }, "message 1 (controls) does not start with F0"},
         {"no F7", [=] (Bytes& b) { b.erase (b.begin() + (long) controlsEnd); },
          "message 1 (controls) does not end with F7"},

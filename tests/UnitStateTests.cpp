@@ -573,7 +573,7 @@ TEST_F (UnitState, AFileThatIsNotAConfigurationIsRefusedWithTheReason)
         {"wrong device code", withByte (1, 0x05), "wrong device code"},
         {"a data byte of 0x80", withByte (10, 0x80), "but data bytes lie below 0x80"},
         {"a fourth message", withTail ({0xf0, 0x01, 0xf7}), "a fourth message follows"},
-        {"trailing bytes", withTail ({0x01}), "1 bytes follow the third message"},
+        {"trailing bytes", withTail ({0x01}), "1 byte follows the third message"},
         {"a message ended early", bytesOf ({0xf0, 0x01, 0xf7}), "the file ends after 1 of the 3 messages"},
         {"messages too short", bytesOf ({0xf0, 0x01, 0xf7, 0xf0, 0x01, 0xf7, 0xf0, 0x01, 0xf7}),
          "message 1 (controls) has 1 data bytes"},

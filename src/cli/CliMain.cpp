@@ -89,8 +89,14 @@ void holdClosedStandardStreams()
 
 int main (int argc, char* argv[])
 {
-    // SysEx is bytes: no line-end translation on the way out.
+    // SysEx is bytes: no line-end translation on the way in or out.
     console::useBinaryStandardStreams();
+
+    // Standard input read through a buffer of its own rather than a character at a time through
+    // stdio: explain then knows how much has arrived without waiting (and shows what it read
+    // before it waits), and a capture is read in large pieces. Standard output goes through stdio
+    // (below) and std::cerr is unbuffered, so nothing written changes order.
+    std::ios::sync_with_stdio (false);
 
 #if !JUCE_WINDOWS
     holdClosedStandardStreams();

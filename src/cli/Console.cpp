@@ -44,6 +44,7 @@ std::optional<juce::StringArray> arguments (int argc, char* argv[])
 void useBinaryStandardStreams()
 {
 #if JUCE_WINDOWS
+    _setmode (_fileno (stdin), _O_BINARY);
     _setmode (_fileno (stdout), _O_BINARY);
     _setmode (_fileno (stderr), _O_BINARY);
     SetConsoleOutputCP (CP_UTF8);

@@ -89,7 +89,8 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
     {
         if (payloads[m].size() != payloadSizes[m])
             return juce::Result::fail (juce::String (messageNames[m]) + " has " + juce::String (payloads[m].size()) +
-                                       " data bytes; it must have " + juce::String (payloadSizes[m]));
+                                       (payloads[m].size() == 1 ? " data byte" : " data bytes") + "; it must have " +
+                                       juce::String (payloadSizes[m]));
 
         if (const auto error = checkDataBytes (payloads[m], m))
             return juce::Result::fail (*error);
@@ -192,7 +193,9 @@ juce::Result decodeConfigurationMessages (const void* data, size_t numBytes, int
         if (bytes[position] == sysExStart)
             return juce::Result::fail ("a fourth message follows the three a configuration has");
 
-        return juce::Result::fail (juce::String ((int) (numBytes - position)) + " bytes follow the third message");
+        const auto extra = (int) (numBytes - position);
+        return juce::Result::fail (juce::String (extra) + (extra == 1 ? " byte follows" : " bytes follow") +
+                                   " the third message");
     }
 
     return decodeConfigurationMessages (payloads, deviceCode, configuration);

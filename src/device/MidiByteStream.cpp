@@ -1,56 +1,189 @@
 #include "MidiByteStream.h"
 
-// JUCE's own reader of MIDI byte streams, which its device layer uses for every input; it is not
-// part of the module's public header.
-#include <juce_audio_basics/midi/juce_MidiDataConcatenator.h>
-
 namespace
 {
-constexpr int initialSysExBufferSize = 256;
+constexpr juce::uint8 sysExStart = 0xf0;
+constexpr juce::uint8 sysExEnd = 0xf7;
+constexpr juce::uint8 firstRealtime = 0xf8;
+
+bool isStatus (juce::uint8 byte) { return byte >= 0x80; }
+
+// The length of a channel or system common message, status byte included.
+int lengthOf (juce::uint8 status)
+{
+    if (status < 0xf0)
+        return (status & 0xe0) == 0xc0 ? 2 : 3; // program change and channel pressure carry one byte
+
+    switch (status)
+    {
+    case 0xf1: // time code quarter frame
+    case 0xf3: // song select
+        return 2;
+    case 0xf2: // song position
+        return 3;
+    default: // tune request and the undefined 0xF4 and 0xF5
+        return 1;
+    }
+}
 } // namespace
 
-struct MidiByteStream::Concatenator
-{
-    juce::MidiDataConcatenator concatenator{initialSysExBufferSize};
-};
-
-struct MidiByteStream::Callback
-{
-    MidiByteStream& owner;
-
-    void handleIncomingMidiMessage (void*, const juce::MidiMessage& message)
-    {
-        if (message.isSysEx())
-            owner.unfinishedSysEx = 0;
-
-        owner.onMessage (message);
-    }
-
-    void handlePartialSysexMessage (void*, const juce::uint8*, int numBytesSoFar, double)
-    {
-        owner.unfinishedSysEx = (size_t) numBytesSoFar;
-    }
-};
-
-MidiByteStream::MidiByteStream (std::function<void (const juce::MidiMessage&)> onMessageToUse)
-    : onMessage (std::move (onMessageToUse)), concatenator (std::make_unique<Concatenator>())
+MidiByteStream::MidiByteStream (std::function<void (const juce::MidiMessage&)> onMessageToUse,
+                                std::function<void (const Unfinished&)> onUnfinishedToUse)
+    : onMessage (std::move (onMessageToUse)), onUnfinished (std::move (onUnfinishedToUse))
 {
 }
 
-MidiByteStream::~MidiByteStream() = default;
-
 void MidiByteStream::push (const void* data, size_t numBytes)
 {
-    Callback callback{*this};
-    void* noInput = nullptr;
+    const auto* bytes = static_cast<const juce::uint8*> (data);
 
-    // The concatenator takes an int count; a huge piece goes in slices.
-    auto* bytes = static_cast<const juce::uint8*> (data);
-    while (numBytes > 0)
+    for (size_t i = 0; i < numBytes; ++i)
+        take (bytes[i]);
+}
+
+void MidiByteStream::finish()
+{
+    reportCutShort (true);
+    messageLength = 0;
+    statusGiven = false;
+    runningStatus = 0;
+}
+
+void MidiByteStream::take (juce::uint8 byte)
+{
+    // Realtime bytes may come anywhere, even inside another message, and leave it as it was.
+    if (byte >= firstRealtime)
     {
-        const auto slice = juce::jmin (numBytes, (size_t) 1 << 20);
-        concatenator->concatenator.pushMidiData (bytes, (int) slice, 0.0, noInput, callback);
-        bytes += slice;
-        numBytes -= slice;
+        onMessage (juce::MidiMessage (&byte, 1));
+        return;
     }
+
+    if (inSysEx)
+    {
+        if (!isStatus (byte))
+        {
+            if (++sysExSize <= maxSysExBytes)
+                sysEx.push_back (byte);
+            return;
+        }
+
+        if (byte == sysExEnd)
+        {
+            endSysEx();
+            return;
+        }
+
+        reportCutShort (false);
+    }
+
+    if (byte == sysExStart)
+    {
+        reportCutShort (false);
+        inSysEx = true;
+        sysEx.assign (1, byte);
+        sysExSize = 1;
+        return;
+    }
+
+    if (byte == sysExEnd)
+    {
+        // An end with no SysEx message begun: a system message of its own, which ends running status.
+        reportCutShort (false);
+        runningStatus = 0;
+        onMessage (juce::MidiMessage (&byte, 1));
+        return;
+    }
+
+    if (isStatus (byte))
+    {
+        reportCutShort (false);
+        startMessage (byte);
+        return;
+    }
+
+    if (messageLength == 0)
+    {
+        if (runningStatus == 0)
+        {
+            ++droppedDataBytes;
+            return;
+        }
+
+        message[0] = runningStatus;
+        messageLength = 1;
+        expectedLength = lengthOf (runningStatus);
+        statusGiven = false;
+    }
+
+    message[messageLength++] = byte;
+
+    if (messageLength == expectedLength)
+    {
+        messageLength = 0;
+        statusGiven = false;
+        onMessage (juce::MidiMessage (message, expectedLength));
+    }
+}
+
+void MidiByteStream::startMessage (juce::uint8 status)
+{
+    // A system common message ends running status; a channel message starts it anew.
+    runningStatus = status < 0xf0 ? status : 0;
+    message[0] = status;
+    expectedLength = lengthOf (status);
+    messageLength = 1;
+    statusGiven = true;
+
+    if (expectedLength == 1)
+    {
+        messageLength = 0;
+        statusGiven = false;
+        onMessage (juce::MidiMessage (message, 1));
+    }
+}
+
+void MidiByteStream::endSysEx()
+{
+    inSysEx = false;
+    runningStatus = 0;
+
+    if (++sysExSize > maxSysExBytes)
+    {
+        if (onUnfinished)
+            onUnfinished ({{sysExStart}, sysExSize, false, false, true});
+    }
+    else
+    {
+        sysEx.push_back (sysExEnd);
+        onMessage (juce::MidiMessage (sysEx.data(), (int) sysEx.size()));
+    }
+
+    sysEx.clear();
+    sysEx.shrink_to_fit();
+    sysExSize = 0;
+}
+
+void MidiByteStream::reportCutShort (bool atEnd)
+{
+    if (inSysEx)
+    {
+        inSysEx = false;
+        runningStatus = 0;
+
+        if (onUnfinished)
+            onUnfinished ({{sysExStart}, sysExSize, false, atEnd, false});
+
+        sysEx.clear();
+        sysEx.shrink_to_fit();
+        sysExSize = 0;
+        return;
+    }
+
+    // A status byte alone that running status repeats is no message begun.
+    if (messageLength > 1 || (messageLength == 1 && statusGiven))
+        if (onUnfinished)
+            onUnfinished ({{message, message + messageLength}, (size_t) messageLength, !statusGiven, atEnd, false});
+
+    messageLength = 0;
+    statusGiven = false;
 }

@@ -72,7 +72,7 @@ juce::String UnitEvent::describeMessage (bool shortForm, bool withChannel) const
         text = "pitch bend " + juce::String (number + data * 128);
         break;
     case 0xf0:
-        return "SysEx (" + juce::String (size) + " bytes)";
+        return "SysEx (" + juce::String (size) + (size == 1 ? " byte)" : " bytes)");
     case 0xf8:
         return "clock";
     case 0xfa:
@@ -253,20 +253,21 @@ void UnitMessageReader::readFader (UnitEvent& event, bool leastSignificant)
     }
     else
     {
-        using Waiting = Pair::Waiting;
         auto& pair = pairs[(size_t) event.channel - 1][(size_t) fader.controller];
 
         if (leastSignificant)
         {
-            if (pair.waiting == Waiting::lsb)
+            // After an MSB every LSB completes it: a unit sends the LSB alone while the MSB stays the
+            // same. Only where the pairs are known to come LSB first does an LSB wait for its MSB.
+            if (pair.msb >= 0 && !pair.lsbFirst)
             {
                 event.reading = UnitEvent::Reading::pairMsbFirst;
-                pair.waiting = Waiting::nothing;
+                pair.lsbWaiting = false;
             }
             else
             {
                 event.reading = UnitEvent::Reading::lsbAlone;
-                pair.waiting = Waiting::msb;
+                pair.lsbWaiting = true;
             }
 
             pair.lsb = event.data;
@@ -274,18 +275,18 @@ void UnitMessageReader::readFader (UnitEvent& event, bool leastSignificant)
         }
         else
         {
-            if (pair.waiting == Waiting::msb)
+            if (pair.lsbWaiting)
             {
                 event.reading = UnitEvent::Reading::pairLsbFirst;
                 event.value = event.data * 128 + pair.lsb;
-                pair.waiting = Waiting::nothing;
+                pair.lsbFirst = true;
+                pair.lsbWaiting = false;
             }
             else
             {
                 // A new MSB starts a new value: its low half is 0 until an LSB says otherwise.
                 event.reading = UnitEvent::Reading::msbAlone;
                 event.value = event.data * 128;
-                pair.waiting = Waiting::lsb;
             }
 
             pair.msb = event.data;

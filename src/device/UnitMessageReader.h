@@ -25,10 +25,11 @@ struct UnitEvent
     {
         none,
         controller,         // the controller of a 7-bit fader
-        pairMsbFirst,       // 14-bit: the LSB that completes the pair its MSB opened
+        pairMsbFirst,       // 14-bit: an LSB that completes the value of the MSB seen last
         pairLsbFirst,       // 14-bit: the MSB that completes the pair its LSB opened
         msbAlone,           // 14-bit: an MSB with no LSB waiting; its low 7 bits count as 0 until one follows
-        lsbAlone,           // 14-bit: an LSB with no MSB waiting, joined to the MSB seen last (0 if none)
+        lsbAlone,           // 14-bit: an LSB waiting for its MSB (none seen yet, or pairs come LSB first),
+                            // joined to the MSB seen last (0 if none) until that MSB comes
         noteOn,             // a button's note, velocity above 0
         noteOff,            // a button's note off
         noteOnVelocityZero, // a button's note on with velocity 0, which means off
@@ -112,12 +113,13 @@ private:
     {
         int msb = -1;
         int lsb = -1;
-        enum class Waiting
-        {
-            nothing,
-            lsb, // an MSB came alone; an LSB now completes it
-            msb  // an LSB came alone; an MSB now completes it
-        } waiting = Waiting::nothing;
+
+        // An LSB came alone and waits: the next MSB completes it.
+        bool lsbWaiting = false;
+
+        // Whether an MSB has been seen to complete an LSB. Until then pairs are taken to come MSB
+        // first, as the usual convention sends them.
+        bool lsbFirst = false;
     };
 
     UnitConfiguration unit;
