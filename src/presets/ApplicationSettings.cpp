@@ -100,9 +100,13 @@ juce::MidiDeviceInfo ApplicationSettings::getChosenOutput() const
 
 void ApplicationSettings::setChosenOutput (const juce::MidiDeviceInfo& output)
 {
+    const auto changed = output != getChosenOutput();
     properties->setValue (outputNameKey, output.name);
     properties->setValue (outputIdentifierKey, output.identifier);
     triggerAsyncUpdate();
+
+    if (changed)
+        listeners.call ([] (Listener& l) { l.chosenOutputChanged(); });
 }
 
 ApplicationSettings::ChosenInput ApplicationSettings::getChosenInput() const
@@ -184,6 +188,8 @@ void ApplicationSettings::setLastDelivery (const juce::String& outputName, const
 
     deliveriesChanged = true;
     triggerAsyncUpdate();
+
+    listeners.call ([&outputName] (Listener& l) { l.lastDeliveryChanged (outputName); });
 }
 
 void ApplicationSettings::storeDeliveries()

@@ -338,6 +338,12 @@ int main (int argc, char** argv)
             ok &= writePng (listening.createComponentSnapshot (listening.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("listening.png"));
 
+            // A button held: it lights, and its column is outlined.
+            play (unit.pressButton (3));
+            ok &= writePng (listening.createComponentSnapshot (listening.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("listening-button.png"));
+            play (unit.releaseButton (3));
+
             // The editor moved on after the upload: fader 3 no longer has the unit's number.
             listening.getControllerState().setParameter (ids::fader3_cc, 60, 0);
             monitor.startCheck();
