@@ -697,6 +697,50 @@ TEST (VirtualUnit, StandsInForTheUnitFromUploadToCheck)
     monitor.endCheck();
 }
 
+// The unit's window opens beside the editor's and wholly on the editor's screen.
+TEST (VirtualUnit, ItsWindowOpensBesideTheEditorOnTheScreen)
+{
+    const juce::Rectangle<int> screen{0, 0, 1024, 768};
+    const juce::Rectangle<int> unitWindow{0, 0, 320, 390};
+    const struct
+    {
+        const char* name;
+        juce::Rectangle<int> editor;
+        juce::Point<int> placed;
+    } cases[] = {
+        {"room to the right", {10, 40, 600, 630}, {610, 40}},
+        {"room to the left only", {400, 40, 600, 630}, {80, 40}},
+        {"no room on either side", {112, 84, 800, 630}, {704, 84}},
+        {"low on the screen", {0, 500, 600, 400}, {600, 378}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto placed = VirtualUnit::placeBeside (unitWindow, c.editor, screen);
+        EXPECT_TRUE (screen.contains (placed)) << placed.toString();
+        EXPECT_EQ (placed.withPosition (0, 0), unitWindow);
+        EXPECT_EQ (placed.getPosition(), c.placed) << placed.toString();
+    }
+
+    // On the desktop, beside a window where the program opens its own: centred on the screen.
+    RecordingMidiOutputs outputs;
+    ScriptedMidiInputs inputs;
+    VirtualUnit unit (outputs, inputs);
+    juce::DocumentWindow editorWindow ("vaxo", juce::Colours::black, 0);
+    editorWindow.setUsingNativeTitleBar (true);
+    editorWindow.centreWithSize (MainComponent::minimumWidth, MainComponent::minimumHeight);
+    editorWindow.addToDesktop();
+    auto window = unit.createWindow();
+    window->addToDesktop();
+    VirtualUnit::placeWindow (*window, editorWindow);
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorWindow.getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    EXPECT_TRUE (display->userArea.contains (window->getScreenBounds()))
+        << window->getScreenBounds().toString() << " on " << display->userArea.toString();
+}
+
 //==============================================================================
 namespace
 {
