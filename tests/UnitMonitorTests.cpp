@@ -710,7 +710,7 @@ TEST (VirtualUnit, ItsWindowOpensBesideTheEditorOnTheScreen)
     } cases[] = {
         {"room to the right", {10, 40, 600, 630}, {610, 40}},
         {"room to the left only", {400, 40, 600, 630}, {80, 40}},
-        {"no room on either side", {112, 84, 800, 630}, {704, 84}},
+        {"no room on either side", {112, 84, 800, 630}, {704, 378}},
         {"low on the screen", {0, 500, 600, 400}, {600, 378}},
     };
 

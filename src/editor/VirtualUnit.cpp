@@ -207,6 +207,10 @@ juce::Rectangle<int> VirtualUnit::placeBeside (juce::Rectangle<int> window, juce
 
     if (placed.getRight() > area.getRight() && editor.getX() - window.getWidth() >= area.getX())
         placed.setX (editor.getX() - window.getWidth());
+    else if (placed.getRight() > area.getRight())
+        // No room on either side: over the editor's lower corner, clear of its top bar, where the
+        // outputs and inputs are chosen.
+        placed.setY (area.getBottom() - window.getHeight());
 
     return placed.constrainedWithin (area);
 }

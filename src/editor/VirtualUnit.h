@@ -29,7 +29,7 @@ public:
     static void placeWindow (juce::DocumentWindow& window, const juce::Component& editorWindow);
 
     // Where a window of this size goes beside `editor` (both with their frames): right of it when
-    // there is room, else left of it, else as far right as the area lets it; always inside `area`
+    // there is room, else left of it, else in the area's lower right corner; always inside `area`
     // when it fits there.
     static juce::Rectangle<int> placeBeside (juce::Rectangle<int> window, juce::Rectangle<int> editor,
                                              juce::Rectangle<int> area);
