@@ -400,7 +400,7 @@ TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
     EXPECT_FALSE (monitor.checkPanel.chooseInputButton.isVisible());
     inputs.setDevices ({});
     monitor.updateInput();
-    EXPECT_TRUE (monitor.checkPanel.getInputProblem().contains ("no MIDI input is named like the output " + unitName))
+    EXPECT_TRUE (monitor.checkPanel.getInputProblem().contains ("no MIDI input is named like " + unitName))
         << monitor.checkPanel.getInputProblem();
     EXPECT_TRUE (monitor.checkPanel.chooseInputButton.isVisible());
     monitor.checkPanel.chooseInputButton.triggerClick();

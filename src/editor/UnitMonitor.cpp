@@ -320,7 +320,7 @@ void UnitMonitor::listeningChanged()
 
     // A check cannot go on without the unit's messages: it says so and offers the chooser.
     checkPanel.setInputProblem (listener.isOpen() ? juce::String()
-                                                  : whyNotListening() + ". Choose the unit's MIDI input to go on.");
+                                                  : whyNotListening() + ". Choose the unit's input to go on.");
 
     interpretationChanged();
 }
@@ -333,7 +333,7 @@ juce::String UnitMonitor::whyNotListening() const
     switch (inputChoice)
     {
     case InputChoice::none:
-        return "Not listening to the unit: no MIDI input is chosen";
+        return "Not listening: no MIDI input is chosen";
     case InputChoice::chosen:
         return "The MIDI input " + chosenName + " is not connected";
     case InputChoice::sameAsOutput:
@@ -341,9 +341,9 @@ juce::String UnitMonitor::whyNotListening() const
     }
 
     if (outputName.isEmpty())
-        return "Not listening to the unit: no MIDI output is chosen, and no input named like it";
+        return "Not listening: no MIDI output is chosen, nor an input";
 
-    return "Not listening to the unit: no MIDI input is named like the output " + outputName;
+    return "Not listening: no MIDI input is named like " + outputName;
 }
 
 void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& available)
@@ -524,7 +524,7 @@ bool UnitMonitor::startCheck()
     // Nothing could answer: no waiting for messages that cannot come.
     if (!listener.isOpen())
     {
-        showNote (whyNotListening() + ". Choose the unit's input to check it.");
+        showNote (whyNotListening() + ". Choose the unit's input.");
         inputChooser.showPopup();
         return false;
     }

@@ -287,6 +287,20 @@ int main (int argc, char** argv)
         }
 
         {
+            // "check" with no input heard: it says why and opens the input chooser.
+            RecordingMidiOutputs outputs;
+            ScriptedMidiInputs inputs;
+            outputs.addDevice ("VAXO MIDI 1", "out");
+            MainComponent deaf (outputs, library, inputs);
+            deaf.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+            deaf.getEditor()->topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
+            ok &= writeWithMenuOpen (
+                deaf, [&deaf] { deaf.getEditor()->getUnitMonitor()->checkButton.triggerClick(); }, "input menu",
+                folder.getChildFile ("check-without-input.png"));
+        }
+
+        {
             RecordingMidiOutputs noOutputs;
             MainComponent unplugged (noOutputs, library);
             unplugged.setSize (mainWidth, mainHeight);
