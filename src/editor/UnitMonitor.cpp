@@ -459,7 +459,8 @@ void UnitMonitor::interpretationChanged()
 
 void UnitMonitor::handleAsyncUpdate()
 {
-    if (interpretationStale)
+    // Only what is heard is interpreted; a check or a message asks again when it needs it.
+    if (interpretationStale && listener.isOpen())
         refreshInterpretation();
 }
 
