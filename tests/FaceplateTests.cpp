@@ -127,6 +127,55 @@ TEST (Faceplate, FadersShowQuarterHalfThreeQuartersAndFull)
         EXPECT_DOUBLE_EQ (faders[i]->getValue(), 0.25 * (double) (i + 1));
 }
 
+// A fader the unit has not reported yet keeps its drawn place but only its outline is drawn: the
+// middle of its cap shows what lies beneath, its rim the fader's colour. Reported, it is whole.
+TEST (Faceplate, AFaderNotYetHeardIsAnOutlineAtItsPlace)
+{
+    Faceplate faceplate;
+    faceplate.setSize (369, 604);
+    testing_support::pumpMessages();
+    const auto faders = fadersOf (faceplate);
+    ASSERT_EQ (faders.size(), 4u);
+
+    const auto capCentre = [&] (size_t f)
+    {
+        const auto* fader = faders[f];
+        return fader->getPosition() +
+               juce::Point<int> (fader->getWidth() / 2,
+                                 juce::roundToInt (fader->getPositionOfValue (fader->getValue())));
+    };
+    const auto pixel = [&] (juce::Point<int> at) { return snapshotOf (faceplate).getPixelAt (at.x, at.y); };
+
+    for (size_t f = 0; f < faders.size(); ++f)
+        EXPECT_TRUE (isLight (pixel (capCentre (f)))) << "fader " << f + 1 << " as drawn";
+
+    faceplate.showFadersAsDrawn (true);
+    for (size_t f = 0; f < faders.size(); ++f)
+    {
+        SCOPED_TRACE ("fader " + std::to_string (f + 1) + " not yet heard");
+        EXPECT_TRUE (faceplate.isFaderOutlined ((int) f));
+        EXPECT_DOUBLE_EQ (faceplate.getShownFaderPosition ((int) f), Faceplate::drawnFaderPositions[f]);
+        EXPECT_FALSE (isLight (pixel (capCentre (f))));
+
+        // The rim: the brightest pixel on the way from the centre up to the cap's edge.
+        const auto radius = faders[f]->getLookAndFeel().getSliderThumbRadius (*faders[f]) / 2;
+        auto brightest = 0.0f;
+        for (int dy = 1; dy <= radius; ++dy)
+            brightest = juce::jmax (brightest, pixel (capCentre (f).translated (0, -dy)).getBrightness());
+        EXPECT_GT (brightest, 0.75f);
+    }
+
+    // Heard at the very place it was drawn: only the drawing tells the two apart.
+    faceplate.showFaderPosition (0, Faceplate::drawnFaderPositions[0]);
+    EXPECT_FALSE (faceplate.isFaderOutlined (0));
+    EXPECT_TRUE (isLight (pixel (capCentre (0))));
+    EXPECT_FALSE (isLight (pixel (capCentre (1))));
+
+    faceplate.showFadersAsDrawn (false);
+    for (size_t f = 0; f < faders.size(); ++f)
+        EXPECT_TRUE (isLight (pixel (capCentre (f)))) << "fader " << f + 1 << " drawn again";
+}
+
 // The faceplate is shown in a window of its own here, so the mouse events go through the same
 // hit testing and dispatch as in the editor.
 class FaceplateOnScreen : public testing::Test

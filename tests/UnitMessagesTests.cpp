@@ -1,5 +1,6 @@
 #include "device/ConfigurationMessages.h"
 #include "device/MidiByteStream.h"
+#include "device/SentConfiguration.h"
 #include "device/UnitCheck.h"
 #include "device/UnitConfiguration.h"
 #include "device/UnitListener.h"
@@ -514,6 +515,155 @@ TEST (UnitCheck, NamesWhatTheUnitDidNotDoAsConfigured)
         EXPECT_EQ (check.report().toStdString(), c.report) << c.name;
         EXPECT_EQ (check.isComplete(), juce::String (c.report).contains ("All 8")) << c.name;
     }
+}
+
+// The unit is judged by what it was last sent, not by the screen: a control that answers as sent is
+// ticked, and where the screen has that control otherwise the check says why the unit differs from
+// it. A unit that answers as neither is named as before.
+TEST (UnitCheck, JudgesTheUnitByWhatWasSentAndNamesTheUnsentChange)
+{
+    const juce::String dash = juce::String::fromUTF8 (" \xe2\x80\x94 ");
+    const auto sentFader3 = [] (ControllerState& s) { s.setParameter (ids::fader3_cc, 22, 0); };
+
+    const struct
+    {
+        const char* name;
+        ::Setup sent;      // on top of the factory configuration: what was uploaded
+        ::Setup onScreen;  // on top of what was uploaded: what the editor shows now
+        ::Setup unitHolds; // on top of what was uploaded: what the unit took
+        std::vector<juce::String> reportHas;
+        std::vector<juce::String> reportLacks;
+        bool complete;
+    } cases[] = {
+        {"the screen is what was sent",
+         sentFader3,
+         {},
+         {},
+         {"fader 3: ok (CC 22, 0 to 127)\n", "All 8 controls answered as configured.\n"},
+         {"not uploaded", "otherwise on screen"},
+         true},
+        {"an unsent change to the control moved",
+         sentFader3,
+         [] (ControllerState& s) { s.setParameter (ids::fader3_cc, 18, 0); },
+         {},
+         {"fader 3: ok (CC 22, 0 to 127)\n  fader 3 sent CC 22; this configuration has 18" + dash +
+              "CC 22 is what was last sent; your change to 18 was not uploaded\n",
+          "All 8 controls answered as last sent.\n1 control is otherwise on screen: upload to send the changes.\n"},
+         {"may not have taken"},
+         true},
+        {"an unsent change to another control",
+         sentFader3,
+         [] (ControllerState& s) { s.setParameter (ids::max1_msb, 100, 0); },
+         {},
+         {"fader 3: ok (CC 22, 0 to 127)\nfader 4",
+          "fader 1: ok (CC 16, 0 to 127)\n  range of fader 1: this "
+          "configuration has 0 to 100" +
+              dash + "0 to 127 is what was last sent; your change to 0 to 100 was not uploaded\n"},
+         {"fader 3 sent"},
+         true},
+        {"a unit that has neither",
+         sentFader3,
+         [] (ControllerState& s) { s.setParameter (ids::fader3_cc, 18, 0); },
+         [] (ControllerState& s) { s.setParameter (ids::fader3_cc, 40, 0); },
+         {"fader 3: not heard\n  fader 3 sent CC 40; what was last sent has 22 and this configuration 18: the unit may "
+          "not have taken the upload\n"},
+         {"CC 22 is what was last sent"},
+         false},
+        {"an unsent channel",
+         {},
+         [] (ControllerState& s) { channel (s, 3); },
+         {},
+         {"this configuration has channel 3" + dash +
+              "channel 1 is what was last sent; your change to channel 3 was "
+              "not uploaded\n",
+          "All 8 controls answered as last sent.\n"},
+         {"otherwise on screen"},
+         true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DefaultModel sent;
+        if (c.sent)
+            c.sent (sent.state);
+
+        DefaultModel screen, held;
+        screen.state.tree = sent.state.tree.createCopy();
+        held.state.tree = sent.state.tree.createCopy();
+        if (c.onScreen)
+            c.onScreen (screen.state);
+        if (c.unitHolds)
+            c.unitHolds (held.state);
+
+        UnitModel unit;
+        const auto upload = uploadOf (held.state);
+        ASSERT_TRUE (unit.receive (upload.data(), upload.size()).wasOk());
+
+        const auto sentUnit = UnitConfiguration::fromSettings (sent.state.tree);
+        const auto screenUnit = UnitConfiguration::fromSettings (screen.state.tree);
+        UnitMessageReader reader (sentUnit);
+        UnitCheck check (sentUnit, 0, screenUnit == sentUnit ? std::nullopt : std::optional (screenUnit));
+        for (const auto& m : everyControl (unit))
+            check.take (reader.read (m));
+
+        const auto report = check.report();
+        for (const auto& part : c.reportHas)
+            EXPECT_TRUE (report.contains (part)) << part << "\nin\n" << report;
+        for (const auto& part : c.reportLacks)
+            EXPECT_FALSE (report.contains (part)) << part << "\nin\n" << report;
+        EXPECT_EQ (check.isComplete(), c.complete) << report;
+    }
+}
+
+// What was sent, read back from its bytes, beside the screen: only parameters whose value changes
+// what an upload sends count as changes the unit lacks.
+TEST (SentConfiguration, CountsTheChangesOnScreenThatTheBytesDoNotCarry)
+{
+    const struct
+    {
+        const char* name;
+        ::Setup onScreen;
+        int unsent;
+    } cases[] = {
+        {"nothing changed", {}, 0},
+        {"a controller number", [] (ControllerState& s) { s.setParameter (ids::fader3_cc, 40, 0); }, 1},
+        {"a range, and a fader name",
+         [] (ControllerState& s)
+         { s.setParameter (ids::max2_msb, 100, 1), s.setParameter (ids::faderText[0], "Kick", 3); },
+         2},
+        {"a button name, which no message carries",
+         [] (ControllerState& s) { s.setParameter (ids::textIds[4], "Play", 0); }, 0},
+        {"a 14-bit number while the faders send 7-bit",
+         [] (ControllerState& s) { s.setParameter (ids::faderCc14b[0], 9, 0); }, 0},
+        {"the resolution", fourteenBit, 1},
+        {"the same value written as text", [] (ControllerState& s) { s.setParameter (ids::fader3_cc, "18", 0); }, 0},
+    };
+
+    DefaultModel sent;
+    const auto bytes = uploadOf (sent.state);
+    const auto read = SentConfiguration::read (juce::MemoryBlock (bytes.data(), bytes.size()), sysex::deviceCode);
+    ASSERT_TRUE (read.has_value());
+    EXPECT_EQ (read->getUnit(), UnitConfiguration::fromSettings (sent.state.tree));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DefaultModel screen;
+        if (c.onScreen)
+            c.onScreen (screen.state);
+
+        EXPECT_EQ (read->countUnsentChanges (screen.state.tree), c.unsent);
+        EXPECT_EQ (read->isSentBy (screen.state.tree), c.unsent == 0);
+    }
+
+    // Bytes that are no upload are not read back at all.
+    juce::String error;
+    auto damaged = bytes;
+    damaged[5] = 0x90;
+    EXPECT_FALSE (
+        SentConfiguration::read (juce::MemoryBlock (damaged.data(), damaged.size()), sysex::deviceCode, &error));
+    EXPECT_TRUE (error.contains ("data byte")) << error;
 }
 
 TEST (UnitCheck, AsksForOneControlAtATime)

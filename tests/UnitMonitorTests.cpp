@@ -22,23 +22,53 @@ namespace
 const juce::String unitName{"VAXO MIDI 1"};
 const juce::String outputId{"out-1"}, inputId{"in-1"};
 
-class UnitMonitorTest : public ::testing::Test
+struct MenuItem
 {
-protected:
-    UnitMonitorTest()
+    juce::String title;
+    bool ticked;
+};
+
+// The items of the input chooser's menu as it opens, read through JUCE's accessibility states of
+// the menu's item components; the menu is closed again.
+std::vector<MenuItem> itemsOfChooserMenu (UnitMonitor& monitor)
+{
+    const auto menuItems = []
+    {
+        juce::Array<juce::AccessibilityHandler*> items;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* window = desktop.getComponent (i); window->isVisible() && window->getName() == "menu")
+                for (auto* item : window->getChildren())
+                    if (auto* handler = item->getAccessibilityHandler())
+                        items.add (handler);
+        return items;
+    };
+
+    monitor.inputChooser.showPopup();
+    std::vector<MenuItem> items;
+    if (runMessageLoopUntil ([&] { return !menuItems().isEmpty(); }))
+        for (auto* item : menuItems())
+            items.push_back ({item->getTitle(), item->getCurrentState().isChecked()});
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+    return items;
+}
+
+// An editor listening to a unit: the output and the input of the unit's name, the model of the
+// unit, and what the tests do as a user does.
+struct Bench
+{
+    Bench()
     {
         outputs.addDevice (unitName, outputId);
         inputs.addDevice (unitName, inputId);
-    }
-
-    void SetUp() override
-    {
         editor.topBar.setPollInterval (0);
         monitor.setPollInterval (0);
         pumpMessages();
     }
 
-    void TearDown() override { inputs.waitUntilPlayed(); }
+    ~Bench() { inputs.waitUntilPlayed(); }
 
     void chooseOutput()
     {
@@ -77,6 +107,10 @@ protected:
     UnitMonitor& monitor = *editor.getUnitMonitor();
     ControllerState& state = main.getControllerState();
     UnitModel unit;
+};
+
+class UnitMonitorTest : public ::testing::Test, public Bench
+{
 };
 } // namespace
 
@@ -180,10 +214,287 @@ TEST_F (UnitMonitorTest, AMessageOutsideTheConfigurationIsNamed)
     play ({juce::MidiMessage::controllerEvent (3, 100, 64)});
     EXPECT_EQ (monitor.getNote(), "CC 100 on channel 3: not in this configuration");
 
-    // Once the configuration changes in the editor, what the unit still sends no longer matches.
+    // With an edit not uploaded, the unit is read by what it was sent, and the note says so.
     state.setParameter (ids::fader1_cc, 40, 0);
-    play (unit.moveFader (1, 0.5));
-    EXPECT_EQ (monitor.getNote(), "CC 16 on channel 1: not in this configuration");
+    play ({juce::MidiMessage::controllerEvent (1, 40, 64)});
+    EXPECT_EQ (monitor.getNote(), "CC 40 on channel 1: not in what was last sent to " + unitName);
+}
+
+// The unit holds what it was last sent, not the edits on screen: its messages are read against
+// the bytes sent, and the band under the top bar says where the screen differs or when nothing
+// was sent. Each case moves fader 3 of the unit (on bank A) and checks it.
+TEST (UnitMonitorInterpretation, TheUnitIsReadByWhatWasLastSentToIt)
+{
+    const auto dash = juce::String::fromUTF8 (" \xe2\x80\x94 ");
+    const struct
+    {
+        const char* name;
+        bool uploaded;
+        std::function<void (Vaxo&)> afterwards; // edits on screen after the upload, not uploaded
+        UnitInterpretation::Basis basis;
+        int unsent;
+        juce::String standingNote; // with "TIME" for the time of the upload
+        juce::String noteAfterFader3;
+        int highlightedFader;
+        juce::String checkSaysOfFader3; // a problem line, or empty for none
+        bool fader3Ticked;
+    } cases[] = {
+        {"what was sent is on screen", true, {}, UnitInterpretation::Basis::lastSent, 0, "", "", 2, "", true},
+        {"an unsent change to the fader moved", true, [] (Vaxo& e) { e.state->setParameter (ids::fader3_cc, 60, 0); },
+         UnitInterpretation::Basis::lastSent, 1,
+         "Interpreted as last sent to " + unitName + ", TIME; your unsent change is not in it", "same", 2,
+         "fader 3 sent CC 18; this configuration has 60" + dash +
+             "CC 18 is what was last sent; your change to 60 was not uploaded",
+         true},
+        {"banks A and C swapped on screen", true, [] (Vaxo& e) { e.swapBanks (0, 2); },
+         UnitInterpretation::Basis::lastSent, 16,
+         "Interpreted as last sent to " + unitName + ", TIME; your 16 unsent changes are not in it", "same", 2,
+         "fader 3 sent CC 18; this configuration has 26", true},
+        {"an unsent change to another fader", true, [] (Vaxo& e) { e.state->setParameter (ids::fader1_cc, 40, 0); },
+         UnitInterpretation::Basis::lastSent, 1,
+         "Interpreted as last sent to " + unitName + ", TIME; your unsent change is not in it", "same", 2, "", true},
+        {"nothing ever sent",
+         false,
+         {},
+         UnitInterpretation::Basis::screen,
+         0,
+         "Nothing was sent to " + unitName + " from this editor; interpreted as on screen",
+         "same",
+         2,
+         "",
+         true},
+        {"nothing sent, and the screen changed", false, [] (Vaxo& e) { e.state->setParameter (ids::fader3_cc, 60, 0); },
+         UnitInterpretation::Basis::screen, 0,
+         "Nothing was sent to " + unitName + " from this editor; interpreted as on screen",
+         "CC 18 on channel 1: not in this configuration", -1,
+         "fader 3 sent CC 18; this configuration has 60: nothing was sent to " + unitName + " from this editor", false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // A new start on an empty library, with the unit holding the factory configuration.
+        Bench bench;
+        auto& editor = bench.editor;
+        auto& monitor = bench.monitor;
+        auto& main = bench.main;
+        auto& unit = bench.unit;
+        bench.chooseOutput();
+        if (c.uploaded)
+            bench.upload();
+        if (c.afterwards)
+            c.afterwards (editor);
+        editor.selectBank (0);
+        pumpMessages();
+
+        const auto& interpretation = monitor.getInterpretation();
+        EXPECT_EQ (interpretation.basis, c.basis);
+        EXPECT_EQ (interpretation.unsentChanges, c.unsent);
+        const auto time =
+            c.uploaded ? UnitInterpreter::describeTime (main.getSettings().getLastDelivery (unitName)->time) : "";
+        EXPECT_EQ (monitor.getNote(), c.standingNote.replace ("TIME", time));
+
+        bench.play (unit.moveFader (3, 0.5));
+        EXPECT_EQ (monitor.getNote(), c.noteAfterFader3 == "same" ? c.standingNote.replace ("TIME", time)
+                                                                  : c.noteAfterFader3.replace ("TIME", time));
+        EXPECT_EQ (monitor.getHighlightedFader(), c.highlightedFader);
+
+        // Fader by fader, as the check asks.
+        ASSERT_TRUE (monitor.startCheck());
+        for (int fader = 1; fader <= 3; ++fader)
+            for (const auto position : {0.0, 1.0})
+                bench.play (unit.moveFader (fader, position));
+        const auto& fader3 = monitor.getCheck()->getItems()[2];
+        EXPECT_EQ (fader3.isTicked(), c.fader3Ticked) << monitor.getCheck()->report();
+        if (c.checkSaysOfFader3.isEmpty())
+            EXPECT_TRUE (fader3.problems.isEmpty()) << fader3.problems.joinIntoString ("\n");
+        else
+            EXPECT_TRUE (fader3.problems.joinIntoString ("\n").contains (c.checkSaysOfFader3))
+                << fader3.problems.joinIntoString ("\n");
+        monitor.endCheck();
+    }
+}
+
+// What the unit is read against follows an upload, and the choice of input and output.
+TEST_F (UnitMonitorTest, TheInterpretationFollowsUploadsAndChoices)
+{
+    chooseOutput();
+    upload();
+    state.setParameter (ids::fader3_cc, 60, 0);
+    pumpMessages();
+    EXPECT_TRUE (monitor.getNote().endsWith ("your unsent change is not in it")) << monitor.getNote();
+
+    // The upload changes what was last sent: the note goes, and the unit is read by the new bytes.
+    upload();
+    pumpMessages();
+    EXPECT_EQ (monitor.getNote(), "");
+    EXPECT_EQ (monitor.getInterpretation().unit.banks[0].faders[2].controller, 60);
+
+    // Another input, of a name nothing was sent to: what the chosen output was sent still counts.
+    const juce::String interface {
+        "USB MIDI Interface"
+    };
+    inputs.addDevice (interface, "in-2");
+    outputs.addDevice (interface, "out-2");
+    monitor.chooseInput (UnitMonitor::InputChoice::chosen, {interface, "in-2"});
+    EXPECT_EQ (monitor.getInterpretation().basis, UnitInterpretation::Basis::lastSent);
+    EXPECT_EQ (monitor.getInterpretation().outputName, unitName);
+
+    // Another output too, never sent to: only the screen is left.
+    editor.topBar.pollOutputs();
+    editor.topBar.deviceCombo.setSelectedId (2, juce::sendNotificationSync);
+    pumpMessages();
+    EXPECT_EQ (monitor.getInterpretation().basis, UnitInterpretation::Basis::screen);
+    EXPECT_EQ (monitor.getNote(), "Nothing was sent to " + interface + " from this editor; interpreted as on screen");
+
+    // Not listening: nothing is interpreted, nothing is said.
+    monitor.chooseInput (UnitMonitor::InputChoice::none);
+    EXPECT_EQ (monitor.getNote(), "");
+}
+
+// "check" without an input heard says why and opens the input chooser rather than waiting for
+// messages that cannot come; an input lost during a check is said in the check itself.
+TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (Bench&)> setUp;
+        juce::String says;
+    } cases[] = {
+        {"no output chosen, so no input named like it", [] (Bench&) {}, "no MIDI output is chosen"},
+        {"not listening", [] (Bench& t) { t.chooseOutput(), t.monitor.chooseInput (UnitMonitor::InputChoice::none); },
+         "no MIDI input is chosen"},
+        {"the chosen input is away",
+         [] (Bench& t)
+         {
+             t.chooseOutput();
+             t.monitor.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
+         },
+         "The MIDI input USB MIDI Interface is not connected"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.setUp (*this);
+        ASSERT_FALSE (monitor.isListening());
+
+        monitor.checkButton.triggerClick();
+        pumpMessages();
+        EXPECT_EQ (monitor.getCheck(), nullptr);
+        EXPECT_FALSE (monitor.checkPanel.isVisible());
+        EXPECT_TRUE (monitor.getNote().contains (c.says)) << monitor.getNote();
+        EXPECT_TRUE (monitor.inputChooser.isMenuOpen());
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessages();
+        monitor.chooseInput (UnitMonitor::InputChoice::sameAsOutput);
+    }
+
+    // Heard when the check starts, then unplugged: the check says so and offers the chooser.
+    chooseOutput();
+    ASSERT_TRUE (monitor.startCheck());
+    EXPECT_EQ (monitor.checkPanel.getInputProblem(), "");
+    EXPECT_FALSE (monitor.checkPanel.chooseInputButton.isVisible());
+    inputs.setDevices ({});
+    monitor.updateInput();
+    EXPECT_TRUE (monitor.checkPanel.getInputProblem().contains ("no MIDI input is named like " + unitName))
+        << monitor.checkPanel.getInputProblem();
+    EXPECT_TRUE (monitor.checkPanel.chooseInputButton.isVisible());
+    monitor.checkPanel.chooseInputButton.triggerClick();
+    pumpMessages();
+    EXPECT_TRUE (monitor.inputChooser.isMenuOpen());
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages();
+
+    inputs.addDevice (unitName, inputId);
+    monitor.updateInput();
+    EXPECT_EQ (monitor.checkPanel.getInputProblem(), "");
+    monitor.endCheck();
+}
+
+// While an input is heard, a fader the unit has not reported keeps its drawn place as an outline;
+// once heard it is drawn whole where the unit's fader stands; without an input the faceplate is
+// the drawing again.
+TEST_F (UnitMonitorTest, AFaderNotYetHeardIsDrawnAsAnOutline)
+{
+    auto& faceplate = editor.faceplate;
+    for (int f = 0; f < 4; ++f)
+        EXPECT_FALSE (faceplate.isFaderOutlined (f)) << "fader " << f + 1 << " before listening";
+
+    chooseOutput();
+    upload();
+    for (int f = 0; f < 4; ++f)
+    {
+        EXPECT_TRUE (faceplate.isFaderOutlined (f));
+        EXPECT_FALSE (monitor.isFaderHeard (f));
+        EXPECT_EQ (faceplate.getShownFaderPosition (f), Faceplate::drawnFaderPositions[(size_t) f]);
+    }
+
+    play (unit.moveFader (2, 0.9));
+    EXPECT_TRUE (monitor.isFaderHeard (1));
+    EXPECT_FALSE (faceplate.isFaderOutlined (1));
+    EXPECT_NEAR (faceplate.getShownFaderPosition (1), 0.9, 0.01);
+    EXPECT_TRUE (faceplate.isFaderOutlined (0));
+
+    // Another input: what the first one reported says nothing of it.
+    inputs.addDevice ("USB MIDI Interface", "in-2");
+    monitor.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
+    EXPECT_FALSE (monitor.isFaderHeard (1));
+    EXPECT_TRUE (faceplate.isFaderOutlined (1));
+
+    monitor.chooseInput (UnitMonitor::InputChoice::none);
+    for (int f = 0; f < 4; ++f)
+    {
+        EXPECT_FALSE (faceplate.isFaderOutlined (f));
+        EXPECT_EQ (faceplate.getShownFaderPosition (f), Faceplate::drawnFaderPositions[(size_t) f]);
+    }
+}
+
+// A held button is outlined on the faceplate around the button alone: the display above it, whose
+// last row lies within the button's label box, is drawn as it was.
+TEST_F (UnitMonitorTest, AHeldButtonsOutlineLeavesTheDisplayAlone)
+{
+    main.setSize (MainComponent::minimumWidth, MainComponent::minimumHeight);
+    chooseOutput();
+    upload();
+    pumpMessages();
+
+    const auto display = editor.displayPreview.getBounds();
+    const auto snapshot = [this] (juce::Rectangle<int> area)
+    { return editor.createComponentSnapshot (area, true, 1.0f); };
+    const auto differs = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+    const auto displayBefore = snapshot (display);
+
+    for (int button = 1; button <= 4; ++button)
+    {
+        SCOPED_TRACE ("button " + std::to_string (button));
+        const auto label = editor.faceplate.getButtonLabelBounds (button - 1) + editor.faceplate.getPosition();
+        const auto buttonBefore = snapshot (label);
+
+        play (unit.pressButton (button));
+        ASSERT_EQ (monitor.getHighlightedButton(), button - 1);
+        const auto displayHeld = snapshot (display);
+        const auto buttonHeld = snapshot (label);
+        const auto stillOutlined = monitor.getHighlightedButton() == button - 1;
+
+        EXPECT_FALSE (differs (displayBefore, displayHeld));
+        if (stillOutlined)
+        {
+            EXPECT_TRUE (differs (buttonBefore, buttonHeld)) << "the outline and the light are drawn";
+        }
+
+        play (unit.releaseButton (button));
+    }
 }
 
 // Thousands of messages at once: every one is read, in batches, and the surface is brought up to
@@ -250,9 +561,24 @@ TEST_F (UnitMonitorTest, CheckUnitTicksEveryControlOrNamesTheMismatch)
     EXPECT_EQ (monitor.getCheck(), nullptr);
     EXPECT_FALSE (monitor.checkPanel.isVisible());
 
-    // The editor moves on; the unit still holds what it took before.
+    // The editor moves on; the unit still holds what it took before, and is right to.
     state.setParameter (ids::fader3_cc, 60, 0);
-    monitor.startCheck();
+    ASSERT_TRUE (monitor.startCheck());
+    play (everyControl());
+    EXPECT_TRUE (monitor.getCheck()->isComplete());
+    const auto report = monitor.getCheck()->report();
+    EXPECT_TRUE (report.contains ("fader 3 sent CC 18; this configuration has 60" +
+                                  juce::String::fromUTF8 (" \xe2\x80\x94 ") +
+                                  "CC 18 is what was last sent; your change to 60 was not uploaded"))
+        << report;
+    EXPECT_TRUE (report.startsWith ("Check of bank A (channel 1, 7-bit), as last sent to " + unitName)) << report;
+    monitor.endCheck();
+
+    // Uploaded, the change is what the unit is judged by; this unit did not take it.
+    outputs.clearRecording();
+    editor.uploadButton.triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return !outputs.getSentMessages().empty(); }));
+    ASSERT_TRUE (monitor.startCheck());
     play (everyControl());
     EXPECT_FALSE (monitor.getCheck()->isComplete());
     EXPECT_TRUE (monitor.getCheck()->report().contains (
@@ -264,6 +590,10 @@ TEST_F (UnitMonitorTest, CheckUnitTicksEveryControlOrNamesTheMismatch)
 // logo, at every size; the notes have the band between the top bar and the bank buttons.
 TEST_F (UnitMonitorTest, ItsControlsFitTheTopBarWithoutCoveringAnything)
 {
+    // The longest text the box usually shows: the name of the input heard.
+    chooseOutput();
+    ASSERT_EQ (monitor.inputChooser.getText(), "In: " + unitName);
+
     for (const auto& [width, height] : {std::pair{MainComponent::minimumWidth, MainComponent::minimumHeight},
                                         {1200, 900},
                                         {800, 1000},
@@ -295,6 +625,15 @@ TEST_F (UnitMonitorTest, ItsControlsFitTheTopBarWithoutCoveringAnything)
 
         EXPECT_FALSE (monitor.inputChooser.getBounds().intersects (monitor.checkButton.getBounds()));
         EXPECT_GT (editor.bankButtons[0].getY() - bar.getBottom(), 10);
+
+        // The box's text is shown whole, not cut or squeezed.
+        juce::Label* text = nullptr;
+        for (auto* child : monitor.inputChooser.getChildren())
+            if (text == nullptr)
+                text = dynamic_cast<juce::Label*> (child);
+        ASSERT_NE (text, nullptr);
+        const auto room = text->getBorderSize().subtractedFrom (text->getLocalBounds()).getWidth();
+        EXPECT_LE (text->getFont().getStringWidthFloat (text->getText()), (float) room) << text->getFont().getHeight();
     }
 }
 
@@ -318,6 +657,13 @@ TEST (VirtualUnit, StandsInForTheUnitFromUploadToCheck)
     ASSERT_EQ (editor.topBar.getChosenOutput().name, VirtualUnit::deviceName);
     monitor.updateInput();
     EXPECT_EQ (monitor.getListenedInput().name, VirtualUnit::deviceName);
+
+    // Heard as the input named like the output, and listed once in the chooser's menu.
+    EXPECT_EQ (monitor.inputChooser.getText(), "In: " + VirtualUnit::deviceName);
+    int listed = 0;
+    for (const auto& item : itemsOfChooserMenu (monitor))
+        listed += item.title.contains (VirtualUnit::deviceName) ? 1 : 0;
+    EXPECT_EQ (listed, 1);
 
     main.getControllerState().setParameter (ids::midi14BitToggle, true, ids::globalBank);
     editor.uploadButton.triggerClick();
@@ -349,6 +695,50 @@ TEST (VirtualUnit, StandsInForTheUnitFromUploadToCheck)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return monitor.getCheck()->isComplete(); }))
         << monitor.getCheck()->report();
     monitor.endCheck();
+}
+
+// The unit's window opens beside the editor's and wholly on the editor's screen.
+TEST (VirtualUnit, ItsWindowOpensBesideTheEditorOnTheScreen)
+{
+    const juce::Rectangle<int> screen{0, 0, 1024, 768};
+    const juce::Rectangle<int> unitWindow{0, 0, 320, 390};
+    const struct
+    {
+        const char* name;
+        juce::Rectangle<int> editor;
+        juce::Point<int> placed;
+    } cases[] = {
+        {"room to the right", {10, 40, 600, 630}, {610, 40}},
+        {"room to the left only", {400, 40, 600, 630}, {80, 40}},
+        {"no room on either side", {112, 84, 800, 630}, {704, 378}},
+        {"low on the screen", {0, 500, 600, 400}, {600, 378}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto placed = VirtualUnit::placeBeside (unitWindow, c.editor, screen);
+        EXPECT_TRUE (screen.contains (placed)) << placed.toString();
+        EXPECT_EQ (placed.withPosition (0, 0), unitWindow);
+        EXPECT_EQ (placed.getPosition(), c.placed) << placed.toString();
+    }
+
+    // On the desktop, beside a window where the program opens its own: centred on the screen.
+    RecordingMidiOutputs outputs;
+    ScriptedMidiInputs inputs;
+    VirtualUnit unit (outputs, inputs);
+    juce::DocumentWindow editorWindow ("vaxo", juce::Colours::black, 0);
+    editorWindow.setUsingNativeTitleBar (true);
+    editorWindow.centreWithSize (MainComponent::minimumWidth, MainComponent::minimumHeight);
+    editorWindow.addToDesktop();
+    auto window = unit.createWindow();
+    window->addToDesktop();
+    VirtualUnit::placeWindow (*window, editorWindow);
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorWindow.getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    EXPECT_TRUE (display->userArea.contains (window->getScreenBounds()))
+        << window->getScreenBounds().toString() << " on " << display->userArea.toString();
 }
 
 //==============================================================================
@@ -383,31 +773,13 @@ struct EditorRun
 
     juce::String listened() const { return monitor.isListening() ? monitor.getListenedInput().identifier : ""; }
 
-    // The items ticked in the chooser's menu as it opens, read through JUCE's accessibility
-    // states of the menu's item components.
+    // The items ticked in the chooser's menu as it opens.
     juce::StringArray tickedInMenu()
     {
-        const auto menuItems = []
-        {
-            juce::Array<juce::AccessibilityHandler*> items;
-            auto& desktop = juce::Desktop::getInstance();
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* window = desktop.getComponent (i); window->isVisible() && window->getName() == "menu")
-                    for (auto* item : window->getChildren())
-                        if (auto* handler = item->getAccessibilityHandler())
-                            items.add (handler);
-            return items;
-        };
-
-        monitor.inputChooser.showPopup();
         juce::StringArray ticked;
-        if (runMessageLoopUntil ([&] { return !menuItems().isEmpty(); }))
-            for (auto* item : menuItems())
-                if (item->getCurrentState().isChecked())
-                    ticked.add (item->getTitle());
-
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessages();
+        for (const auto& item : itemsOfChooserMenu (monitor))
+            if (item.ticked)
+                ticked.add (item.title);
         return ticked;
     }
 
@@ -437,13 +809,15 @@ TEST (UnitMonitorMemory, TheInputChoiceAndTheFollowTickSurviveARestart)
         Choice choice;
         const char* listened;
         const char* shown;
+        const char* tickedInMenu;
         bool follows;
     } cases[] = {
         {"an input of another name, follow ticked", "In: USB MIDI Interface", true, Choice::chosen, "in-2",
-         "In: USB MIDI Interface", true},
-        {"not listening, follow unticked", "Not listening", true, Choice::none, "", "Not listening", false},
+         "In: USB MIDI Interface", "In: USB MIDI Interface", true},
+        {"not listening, follow unticked", "Not listening", true, Choice::none, "", "Not listening", "Not listening",
+         false},
         {"back to the input named like the output", "In: as output", false, Choice::sameAsOutput, "in-1",
-         "In: VAXO MIDI 1", false},
+         "In: VAXO MIDI 1", "The input named like the output", false},
     };
 
     for (const auto& c : cases)
@@ -466,7 +840,7 @@ TEST (UnitMonitorMemory, TheInputChoiceAndTheFollowTickSurviveARestart)
         EXPECT_EQ (next.monitor.followsUnitBank(), c.follows);
 
         // What the menu shows: the input chosen, and the follow tick where it was left.
-        auto expectedTicks = juce::StringArray (c.shown);
+        auto expectedTicks = juce::StringArray (c.tickedInMenu);
         if (c.follows)
             expectedTicks.add ("Follow the unit's bank");
         EXPECT_EQ (next.tickedInMenu().joinIntoString (", "), expectedTicks.joinIntoString (", "));

@@ -70,8 +70,8 @@ void vaxoApplication::initialise (const juce::String& commandLine)
             std::make_unique<MainWindow> (getApplicationName(), virtualUnit->getOutputs(), virtualUnit->getInputs());
 
         virtualUnitWindow = virtualUnit->createWindow();
-        virtualUnitWindow->setTopLeftPosition (mainWindow->getRight(), mainWindow->getY());
         virtualUnitWindow->addToDesktop();
+        VirtualUnit::placeWindow (*virtualUnitWindow, *mainWindow);
         virtualUnitWindow->setVisible (true);
         return;
     }

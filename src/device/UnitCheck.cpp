@@ -6,6 +6,19 @@ constexpr int controllerStatus = 0xb0;
 constexpr int noteOnStatus = 0x90;
 constexpr int noteOffStatus = 0x80;
 const juce::String mayNotHaveTaken{": the unit may not have taken the upload"};
+// Between what the screen has and why the unit does otherwise.
+const juce::String because = juce::String::fromUTF8 (" \xe2\x80\x94 ");
+
+juce::String unsentChange (const juce::String& what, const juce::String& sent, const juce::String& onScreen)
+{
+    return what + "this configuration has " + onScreen + because + sent + " is what was last sent; your change to " +
+           onScreen + " was not uploaded";
+}
+
+juce::String channelOf (const UnitConfiguration& unit)
+{
+    return unit.anyChannel() ? juce::String ("any channel") : "channel " + juce::String (unit.channel);
+}
 
 // Whether a fader's value reached an end. An MSB that comes without its LSB carries the upper 7
 // bits only, so there it is enough that they are the end's.
@@ -18,8 +31,10 @@ bool reaches (const UnitEvent& event, int end)
 }
 } // namespace
 
-UnitCheck::UnitCheck (const UnitConfiguration& configuration, int bankToCheck)
-    : unit (configuration), bank (juce::jlimit (0, UnitConfiguration::numBanks - 1, bankToCheck))
+UnitCheck::UnitCheck (const UnitConfiguration& configuration, int bankToCheck,
+                      std::optional<UnitConfiguration> onScreen, juce::String basisText)
+    : unit (configuration), bank (juce::jlimit (0, UnitConfiguration::numBanks - 1, bankToCheck)),
+      screen (std::move (onScreen)), basis (std::move (basisText)), mismatchReason (mayNotHaveTaken)
 {
     for (const auto fader : {true, false})
         for (int i = 0; i < UnitConfiguration::numControls; ++i)
@@ -35,8 +50,9 @@ int UnitCheck::getCurrentItem() const
     return -1;
 }
 
-juce::String UnitCheck::expected (const Item& item, bool withKind) const
+juce::String UnitCheck::expected (const UnitConfiguration& configuration, int bank, const Item& item, bool withKind)
 {
+    const auto& unit = configuration;
     const auto& b = unit.banks[(size_t) bank];
 
     if (item.fader)
@@ -52,6 +68,36 @@ juce::String UnitCheck::expected (const Item& item, bool withKind) const
     return withKind ? "note " + number : number;
 }
 
+juce::String UnitCheck::rangeOf (const UnitConfiguration& configuration, int bank, int fader)
+{
+    const auto& f = configuration.banks[(size_t) bank].faders[(size_t) fader];
+    return juce::String (f.bottom) + " to " + juce::String (f.top);
+}
+
+juce::StringArray UnitCheck::unsentChanges (const Item& item) const
+{
+    juce::StringArray lines;
+    if (!screen.has_value())
+        return lines;
+
+    if (const auto sent = expected (item, true); sent != expected (*screen, bank, item, true))
+        lines.add (unsentChange (item.name() + " sent " + sent + "; ", sent, expected (*screen, bank, item, false)));
+
+    if (item.fader)
+        if (const auto sent = rangeOf (unit, bank, item.index); sent != rangeOf (*screen, bank, item.index))
+            lines.add (unsentChange ("range of " + item.name() + ": ", sent, rangeOf (*screen, bank, item.index)));
+
+    return lines;
+}
+
+int UnitCheck::countUnsentControls() const
+{
+    int count = 0;
+    for (const auto& item : items)
+        count += unsentChanges (item).isEmpty() ? 0 : 1;
+    return count;
+}
+
 void UnitCheck::complain (Item& item, const juce::String& problem) { item.problems.addIfNotAlreadyThere (problem); }
 
 void UnitCheck::complainOfMessage (Item& item, const UnitEvent& event, const juce::String& orElse)
@@ -64,8 +110,12 @@ void UnitCheck::complainOfMessage (Item& item, const UnitEvent& event, const juc
     if (!unit.acceptsChannel (event.channel))
         sent << " on channel " << event.channel;
 
-    complain (item, item.name() + " sent " + sent + "; this configuration has " + expected (item, !sameKind) +
-                        mayNotHaveTaken + orElse);
+    // Where the screen has this control otherwise, "this configuration" would be the wrong one to name.
+    const auto has = screen.has_value() && expected (*screen, bank, item, !sameKind) != expected (item, !sameKind)
+                         ? "what was last sent has " + expected (item, !sameKind) + " and this configuration " +
+                               expected (*screen, bank, item, !sameKind)
+                         : "this configuration has " + expected (item, !sameKind);
+    complain (item, item.name() + " sent " + sent + "; " + has + mismatchReason + orElse);
 }
 
 void UnitCheck::take (const UnitEvent& event)
@@ -99,6 +149,10 @@ void UnitCheck::take (const UnitEvent& event)
         }
 
         item.heard = true;
+
+        // The unit answers as it was sent; the screen's change to this control never reached it.
+        for (const auto& line : unsentChanges (item))
+            complain (item, line);
         return;
     }
 
@@ -110,7 +164,7 @@ void UnitCheck::take (const UnitEvent& event)
         const auto isFader = event.status == controllerStatus && event.reading != UnitEvent::Reading::buttonController;
         auto& item = items[(size_t) ((isFader ? 0 : UnitConfiguration::numControls) + event.control)];
         complain (item, item.name() + " sent on channel " + juce::String (event.channel) +
-                            "; this configuration has channel " + juce::String (unit.channel) + mayNotHaveTaken);
+                            "; this configuration has channel " + juce::String (unit.channel) + mismatchReason);
         return;
     }
 
@@ -128,7 +182,8 @@ juce::String UnitCheck::instruction() const
 {
     const auto current = getCurrentItem();
     if (current < 0)
-        return "Every control of bank " + UnitConfiguration::bankName (bank) + " answered as configured.";
+        return "Every control of bank " + UnitConfiguration::bankName (bank) + " answered as " +
+               (screen.has_value() ? "last sent." : "configured.");
 
     const auto& item = items[(size_t) current];
     if (!item.fader)
@@ -177,9 +232,15 @@ juce::String UnitCheck::verdict (const Item& item) const
 
 juce::String UnitCheck::report() const
 {
-    juce::String text = "Check of bank " + UnitConfiguration::bankName (bank) + " (" +
-                        (unit.anyChannel() ? juce::String ("any channel") : "channel " + juce::String (unit.channel)) +
-                        ", " + (unit.fourteenBit ? "14-bit" : "7-bit") + ")\n";
+    juce::String text = "Check of bank " + UnitConfiguration::bankName (bank) + " (" + channelOf (unit) + ", " +
+                        (unit.fourteenBit ? "14-bit" : "7-bit") + ")" + (basis.isNotEmpty() ? ", " + basis : "") + "\n";
+
+    // What the screen has for the whole unit and the unit was not sent.
+    if (screen.has_value() && screen->channel != unit.channel)
+        text << unsentChange ("", channelOf (unit), channelOf (*screen)) << "\n";
+    if (screen.has_value() && screen->fourteenBit != unit.fourteenBit)
+        text << unsentChange ("", unit.fourteenBit ? "14-bit" : "7-bit", screen->fourteenBit ? "14-bit" : "7-bit")
+             << "\n";
 
     int ticked = 0;
     for (const auto& item : items)
@@ -188,10 +249,16 @@ juce::String UnitCheck::report() const
         ticked += item.isTicked() ? 1 : 0;
     }
 
+    // Judged by what was sent when the screen differs: "as configured" would mean the screen.
+    const auto as = screen.has_value() ? " controls answered as last sent.\n" : " controls answered as configured.\n";
     if (ticked == (int) items.size())
-        text << "All " << ticked << " controls answered as configured.\n";
+        text << "All " << ticked << as;
     else
-        text << ticked << " of " << (int) items.size() << " controls answered as configured.\n";
+        text << ticked << " of " << (int) items.size() << as;
+
+    if (const auto unsent = countUnsentControls(); unsent > 0)
+        text << unsent << (unsent == 1 ? " control is" : " controls are")
+             << " otherwise on screen: upload to send the changes.\n";
 
     return text;
 }

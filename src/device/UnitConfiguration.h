@@ -32,18 +32,24 @@ struct UnitConfiguration
         // The value the fader sends at a position between 0 (bottom) and 1 (top).
         int valueAt (double position) const noexcept;
         bool covers (int value) const noexcept;
+
+        bool operator== (const Fader&) const = default;
     };
 
     struct Bank
     {
         std::array<Fader, numControls> faders;
         std::array<int, numControls> buttons{};
+
+        bool operator== (const Bank&) const = default;
     };
 
     // 1..16; 0 (or a value no channel has) when the unit may send on any channel.
     int channel = 1;
     bool fourteenBit = false;
     std::array<Bank, numBanks> banks;
+
+    bool operator== (const UnitConfiguration&) const = default;
 
     bool anyChannel() const noexcept { return channel < 1 || channel > 16; }
     bool acceptsChannel (int midiChannel) const noexcept { return anyChannel() || midiChannel == channel; }

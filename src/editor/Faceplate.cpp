@@ -30,7 +30,51 @@ constexpr float faderLabelY = 0.858f;
 constexpr float buttonLabelY = 0.2164f;
 constexpr float arrowY = 0.138f;
 constexpr float labelHeight = 0.2f;
+
+// A fader not yet heard: its track and cap as thin lines.
+constexpr float outlineThickness = 1.5f;
+const juce::Identifier notYetHeardProperty{"notYetHeard"};
 } // namespace
+
+// The faders as the default look draws them, or, for a fader marked not yet heard, only their
+// outlines at the same place.
+class Faceplate::FaderLook final : public juce::LookAndFeel_V4
+{
+public:
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override
+    {
+        if (!slider.getProperties()[notYetHeardProperty])
+        {
+            LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                              slider);
+            return;
+        }
+
+        // The geometry of the default look's vertical fader.
+        const auto trackWidth = juce::jmin (6.0f, (float) width * 0.25f);
+        const auto centreX = (float) x + (float) width * 0.5f;
+        const auto thumbSize = (float) getSliderThumbRadius (slider);
+        const juce::Point<float> thumb{centreX, sliderPos};
+
+        g.setColour (slider.findColour (juce::Slider::thumbColourId));
+        g.drawEllipse (
+            juce::Rectangle<float> (thumbSize, thumbSize).withCentre (thumb).reduced (outlineThickness * 0.5f),
+            outlineThickness);
+
+        // The track from the bottom up to the cap's edge, so that no line crosses the cap.
+        const auto trackTop = thumb.y + thumbSize * 0.5f;
+        const auto bottom = (float) (y + height);
+        if (bottom - trackTop > trackWidth)
+        {
+            g.setColour (slider.findColour (juce::Slider::trackColourId));
+            g.drawRoundedRectangle (
+                juce::Rectangle<float> (centreX - trackWidth * 0.5f, trackTop, trackWidth, bottom - trackTop)
+                    .reduced (outlineThickness * 0.5f),
+                trackWidth * 0.5f, outlineThickness);
+        }
+    }
+};
 
 void Arrow::paint (juce::Graphics& g)
 {
@@ -49,7 +93,7 @@ void Arrow::paint (juce::Graphics& g)
 
 Faceplate::Faceplate() : Faceplate (BinaryData::faceplate_desktop_layout3_svg, BinaryData::morrowhale_pyramid_svg) {}
 
-Faceplate::Faceplate (const char* faceplateSvg, const char* pyramidSvg)
+Faceplate::Faceplate (const char* faceplateSvg, const char* pyramidSvg) : faderLook (std::make_unique<FaderLook>())
 {
     for (auto [drawing, svg] : {std::pair{&faceplateArt, faceplateSvg}, std::pair{&pyramidArt, pyramidSvg}})
         *drawing = juce::Drawable::createFromImageData (svg, svg != nullptr ? std::strlen (svg) : 0);
@@ -68,7 +112,8 @@ Faceplate::Faceplate (const char* faceplateSvg, const char* pyramidSvg)
         fader.setColour (juce::Slider::thumbColourId, faderColour);
         fader.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         fader.setRange (0.0, 1.0, 0.0);
-        fader.setValue (0.25 * (double) (i + 1), juce::sendNotificationAsync);
+        fader.setValue (drawnFaderPositions[i], juce::sendNotificationAsync);
+        fader.setLookAndFeel (faderLook.get());
 
         // The faceplate only shows what a fader looks like; presses go straight through to it.
         fader.setInterceptsMouseClicks (false, false);
@@ -101,7 +146,11 @@ Faceplate::Faceplate (const char* faceplateSvg, const char* pyramidSvg)
     addAndMakeVisible (arrows[1]);
 }
 
-Faceplate::~Faceplate() = default;
+Faceplate::~Faceplate()
+{
+    for (auto& fader : faders)
+        fader.setLookAndFeel (nullptr);
+}
 
 juce::Rectangle<int> Faceplate::pyramidArea (int width, int height)
 {
@@ -141,8 +190,38 @@ void Faceplate::resized()
 
 void Faceplate::showFaderPosition (int fader, double position)
 {
-    if (juce::isPositiveAndBelow (fader, (int) faders.size()))
-        faders[(size_t) fader].setValue (juce::jlimit (0.0, 1.0, position), juce::dontSendNotification);
+    if (!juce::isPositiveAndBelow (fader, (int) faders.size()))
+        return;
+
+    auto& slider = faders[(size_t) fader];
+    if (isFaderOutlined (fader))
+    {
+        slider.getProperties().set (notYetHeardProperty, false);
+        slider.repaint();
+    }
+
+    slider.setValue (juce::jlimit (0.0, 1.0, position), juce::dontSendNotification);
+}
+
+void Faceplate::showFadersAsDrawn (bool notYetHeard)
+{
+    for (size_t i = 0; i < faders.size(); ++i)
+    {
+        auto& slider = faders[i];
+        slider.setValue (drawnFaderPositions[i], juce::dontSendNotification);
+
+        if (isFaderOutlined ((int) i) != notYetHeard)
+        {
+            slider.getProperties().set (notYetHeardProperty, notYetHeard);
+            slider.repaint();
+        }
+    }
+}
+
+bool Faceplate::isFaderOutlined (int fader) const
+{
+    return juce::isPositiveAndBelow (fader, (int) faders.size()) &&
+           (bool) faders[(size_t) fader].getProperties()[notYetHeardProperty];
 }
 
 double Faceplate::getShownFaderPosition (int fader) const

@@ -20,7 +20,8 @@ private:
 
 // The drawing of the controller's front panel that the editor lays its controls over. Nothing here
 // reacts to the mouse or the model; the faders show fixed positions until the unit, listened to,
-// reports where its own faders stand.
+// reports where its own faders stand. While the unit is listened to, a fader it has not reported yet
+// keeps its drawn place but is drawn as an outline only: its place there says nothing of the unit's.
 class Faceplate final : public juce::Component
 {
 public:
@@ -39,17 +40,29 @@ public:
     // same margin left and right as it loses at the bottom.
     static juce::Rectangle<int> pyramidArea (int width, int height);
 
-    // Puts a fader's (0..3) cap at a position between the bottom (0) and the top (1) of its travel.
+    // Puts a fader's (0..3) cap at a position between the bottom (0) and the top (1) of its travel,
+    // drawn whole: a place the unit reported.
     void showFaderPosition (int fader, double position);
     double getShownFaderPosition (int fader) const;
+
+    // Every fader at its drawn place, as an outline (`notYetHeard`) or whole, as the faceplate is
+    // drawn when nothing is listened to.
+    void showFadersAsDrawn (bool notYetHeard);
+    bool isFaderOutlined (int fader) const;
 
     // Where fader 0..3 and the label of button 0..3 sit, in the faceplate's own coordinates.
     juce::Rectangle<int> getFaderBounds (int fader) const;
     juce::Rectangle<int> getButtonLabelBounds (int button) const;
 
+    static constexpr std::array<double, 4> drawnFaderPositions{0.25, 0.5, 0.75, 1.0};
+
 private:
+    class FaderLook;
+
     std::unique_ptr<juce::Drawable> faceplateArt;
     std::unique_ptr<juce::Drawable> pyramidArt;
+    // Declared before the faders that use it, so that it outlives them.
+    std::unique_ptr<FaderLook> faderLook;
     std::array<juce::Slider, 4> faders;
     std::array<juce::Label, 4> faderLabels;
     std::array<juce::Label, 4> buttonLabels;

@@ -46,18 +46,31 @@ UnitCheckPanel::UnitCheckPanel()
 {
     setName ("UnitCheckPanel");
 
-    for (auto* button : {&copyButton, &closeButton})
+    for (auto* button : {&copyButton, &closeButton, &chooseInputButton})
     {
         addAndMakeVisible (*button);
         button->setColour (juce::TextButton::buttonColourId, buttonColour);
         button->addListener (this);
     }
+
+    chooseInputButton.setVisible (false);
 }
 
 UnitCheckPanel::~UnitCheckPanel()
 {
     copyButton.removeListener (this);
     closeButton.removeListener (this);
+    chooseInputButton.removeListener (this);
+}
+
+void UnitCheckPanel::setInputProblem (const juce::String& why)
+{
+    if (why == inputProblem)
+        return;
+
+    inputProblem = why;
+    chooseInputButton.setVisible (inputProblem.isNotEmpty());
+    repaint();
 }
 
 void UnitCheckPanel::show (const UnitCheck* checkToShow)
@@ -72,6 +85,8 @@ void UnitCheckPanel::buttonClicked (juce::Button* button)
         juce::SystemClipboard::copyTextToClipboard (check->report());
     else if (button == &closeButton && onClose != nullptr)
         onClose();
+    else if (button == &chooseInputButton && onChooseInput != nullptr)
+        onChooseInput();
 }
 
 void UnitCheckPanel::paint (juce::Graphics& g)
@@ -88,13 +103,25 @@ void UnitCheckPanel::paint (juce::Graphics& g)
     auto area = getLocalBounds().reduced (margin);
     area.removeFromBottom (buttonHeight + margin / 2);
 
-    g.setFont (fontOf (titlePointHeight).boldened());
-    g.drawText ("Check unit: bank " + UnitConfiguration::bankName (check->getBank()),
-                area.removeFromTop (juce::roundToInt (fontOf (titlePointHeight).getHeight() * 1.4f)),
+    // The title, and beside it what the unit is judged by ("as last sent to VAXO, 14:03").
+    const auto title = "Check unit: bank " + UnitConfiguration::bankName (check->getBank());
+    const auto titleFont = fontOf (titlePointHeight).boldened();
+    auto titleRow = area.removeFromTop (juce::roundToInt (fontOf (titlePointHeight).getHeight() * 1.4f));
+    g.setFont (titleFont);
+    g.drawText (title, titleRow.removeFromLeft (juce::roundToInt (titleFont.getStringWidthFloat (title)) + 1),
                 juce::Justification::centredLeft, true);
+    if (check->getBasis().isNotEmpty())
+    {
+        g.setColour (dimmed);
+        g.setFont (fontOf (rowPointHeight));
+        g.drawFittedText (", " + check->getBasis(), titleRow, juce::Justification::centredLeft, 1, 1.0f);
+        g.setColour (foreground);
+    }
 
+    // Without the unit's messages the instruction could not be followed: why comes first.
     g.setFont (fontOf (instructionPointHeight));
-    g.drawFittedText (check->instruction(),
+    g.setColour (inputProblem.isNotEmpty() ? problem : foreground);
+    g.drawFittedText (inputProblem.isNotEmpty() ? inputProblem : check->instruction(),
                       area.removeFromTop (juce::roundToInt (fontOf (instructionPointHeight).getHeight() * 2.0f)),
                       juce::Justification::centredLeft, 2);
 
@@ -142,4 +169,5 @@ void UnitCheckPanel::resized()
     closeButton.setBounds (buttons.removeFromRight (buttonWidth));
     buttons.removeFromRight (margin / 2);
     copyButton.setBounds (buttons.removeFromRight (buttonWidth));
+    chooseInputButton.setBounds (buttons.removeFromLeft (buttonWidth));
 }

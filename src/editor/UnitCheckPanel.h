@@ -21,16 +21,24 @@ public:
     // Called when the user closes the panel.
     std::function<void()> onClose;
 
+    // Why the unit cannot be heard now, shown instead of the instruction with a button that offers
+    // the input chooser; empty while it is heard.
+    void setInputProblem (const juce::String& why);
+    const juce::String& getInputProblem() const noexcept { return inputProblem; }
+    std::function<void()> onChooseInput;
+
     void paint (juce::Graphics& g) override;
     void resized() override;
 
     juce::TextButton copyButton{"Copy result"};
     juce::TextButton closeButton{"Done"};
+    juce::TextButton chooseInputButton{juce::String::fromUTF8 ("Choose input\xe2\x80\xa6")};
 
 private:
     void buttonClicked (juce::Button* button) override;
 
     const UnitCheck* check = nullptr;
+    juce::String inputProblem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnitCheckPanel)
 };

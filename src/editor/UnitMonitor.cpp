@@ -3,6 +3,8 @@
 #include "Vaxo.h"
 #include "device/RememberedDevice.h"
 
+#include <utility>
+
 namespace
 {
 const juce::Colour accent{0xffffb340};
@@ -34,6 +36,11 @@ const juce::String followBankText{"Follow the unit's bank"};
 const juce::String notConnectedSuffix{" (not connected)"};
 // The box is too narrow for a name and the mark together; the name is in the menu and the tooltip.
 const juce::String notConnectedText{"In: missing"};
+// Named in the menu once, under the input list; the box shows the input heard.
+const juce::String sameAsOutputMenuText{"The input named like the output"};
+
+// Below this the chooser's text would be hard to read; a longer name is squeezed instead.
+constexpr float smallestChooserFontHeight = 9.0f;
 
 double now() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
@@ -48,12 +55,62 @@ private:
     std::function<void()> callback;
 };
 
+// The box as the default look draws it, with the arrow in a narrower zone: the box is narrow, and
+// the name of the input heard needs the room.
+class UnitMonitor::InputChooser::Look final : public juce::LookAndFeel_V4
+{
+public:
+    static int arrowZoneWidth (int height) { return juce::jlimit (10, 20, height * 2 / 3); }
+
+    void drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box) override
+    {
+        const juce::Rectangle<int> bounds (0, 0, width, height);
+        g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+        g.fillRoundedRectangle (bounds.toFloat(), boxCornerSize);
+        g.setColour (box.findColour (juce::ComboBox::outlineColourId));
+        g.drawRoundedRectangle (bounds.toFloat().reduced (0.5f), boxCornerSize, 1.0f);
+
+        const auto zone = bounds.withTrimmedRight (arrowMargin).removeFromRight (arrowZoneWidth (height)).toFloat();
+        const auto half = zone.getWidth() * 0.35f;
+        juce::Path arrow;
+        arrow.startNewSubPath (zone.getCentreX() - half, zone.getCentreY() - half * 0.5f);
+        arrow.lineTo (zone.getCentreX(), zone.getCentreY() + half * 0.5f);
+        arrow.lineTo (zone.getCentreX() + half, zone.getCentreY() - half * 0.5f);
+        g.setColour (box.findColour (juce::ComboBox::arrowColourId).withAlpha (box.isEnabled() ? 0.9f : 0.2f));
+        g.strokePath (arrow, juce::PathStrokeType (arrowThickness));
+    }
+
+    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override
+    {
+        label.setBounds (1, 1, box.getWidth() - arrowZoneWidth (box.getHeight()) - arrowMargin - 1,
+                         box.getHeight() - 2);
+        label.setBorderSize ({1, textMargin, 1, textMargin});
+        label.setFont (getComboBoxFont (box));
+    }
+
+private:
+    static constexpr float boxCornerSize = 3.0f;
+    static constexpr float arrowThickness = 2.0f;
+    static constexpr int arrowMargin = 4;
+    static constexpr int textMargin = 3;
+};
+
+UnitMonitor::InputChooser::InputChooser() : look (std::make_unique<Look>()) { setLookAndFeel (look.get()); }
+
+UnitMonitor::InputChooser::~InputChooser() { setLookAndFeel (nullptr); }
+
 void UnitMonitor::InputChooser::showPopup()
 {
     auto menu = *getRootMenu();
     for (juce::PopupMenu::MenuItemIterator iterator (menu, true); iterator.next();)
+    {
         if (auto& item = iterator.getItem(); item.itemID != 0)
+        {
             item.isTicked = tickedIds.contains (item.itemID);
+            if (const auto text = menuTexts.find (item.itemID); text != menuTexts.end())
+                item.text = text->second;
+        }
+    }
 
     // The rest as the box's own menu: placed and sized by the look-and-feel, from the box's label.
     juce::Label* textLabel = nullptr;
@@ -78,8 +135,38 @@ void UnitMonitor::InputChooser::showPopup()
                         });
 }
 
+void UnitMonitor::InputChooser::resized()
+{
+    juce::ComboBox::resized();
+    fitText();
+}
+
+void UnitMonitor::InputChooser::fitText()
+{
+    juce::Label* textLabel = nullptr;
+    for (auto* child : getChildren())
+        if (textLabel == nullptr)
+            textLabel = dynamic_cast<juce::Label*> (child);
+
+    if (textLabel == nullptr)
+        return;
+
+    // The look-and-feel's size where the text fits it, else the size at which it fits: a name cut
+    // short would name no input at all.
+    const auto available = (float) textLabel->getBorderSize().subtractedFrom (textLabel->getLocalBounds()).getWidth();
+    auto font = getLookAndFeel().getComboBoxFont (*this);
+    const auto width = font.getStringWidthFloat (getText());
+
+    // Text widths do not scale exactly with the height: a little to spare keeps the last letter.
+    if (width > available && available > 0.0f)
+        font.setHeight (juce::jmax (smallestChooserFontHeight, font.getHeight() * available / width * 0.97f));
+
+    textLabel->setFont (font);
+}
+
 UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputsToUse, ApplicationSettings& settingsToUse)
-    : editor (editorToUse), inputs (inputsToUse), settings (settingsToUse), listener (inputsToUse)
+    : editor (editorToUse), inputs (inputsToUse), settings (settingsToUse), listener (inputsToUse),
+      interpreter (settingsToUse, editorToUse.deviceCode)
 {
     // As the user left it at the last run; the settings read a choice that makes no sense as the
     // input named like the output.
@@ -100,10 +187,17 @@ UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputsToUse, Applicatio
     addAndMakeVisible (checkButton);
     checkButton.setColour (juce::TextButton::buttonColourId, chooserBackground);
     checkButton.setTooltip ("Check unit: move every control of the bank shown and see that each answers as configured");
-    checkButton.onClick = [this] { check == nullptr ? startCheck() : endCheck(); };
+    checkButton.onClick = [this]
+    {
+        if (check == nullptr)
+            startCheck();
+        else
+            endCheck();
+    };
 
     addChildComponent (checkPanel);
     checkPanel.onClose = [this] { endCheck(); };
+    checkPanel.onChooseInput = [this] { inputChooser.showPopup(); };
 
     frameTimer = std::make_unique<FrameTimer> (
         [this]
@@ -118,6 +212,7 @@ UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputsToUse, Applicatio
     listener.onMessagesRead = [this] { requestFrame(); };
 
     editor.state->tree.addListener (this);
+    settings.addListener (this);
 
     updateInput();
     startTimer (pollIntervalMilliseconds);
@@ -128,6 +223,8 @@ UnitMonitor::~UnitMonitor()
     stopTimer();
     listener.close();
     frameTimer->stopTimer();
+    cancelPendingUpdate();
+    settings.removeListener (this);
     editor.state->tree.removeListener (this);
     inputChooser.removeListener (this);
 }
@@ -192,11 +289,61 @@ void UnitMonitor::updateInput()
             listener.close();
         else
             listener.open (wanted);
-
-        configurationStale = true;
     }
 
+    if (listener.getInput().identifier != heardInput || (heardInput.isNotEmpty() && !listener.isOpen()))
+        listeningChanged();
+
     fillChooser (available);
+}
+
+void UnitMonitor::chosenOutputChanged()
+{
+    // The input named like the output may be another now, and so may what was last sent.
+    interpretationChanged();
+    updateInput();
+}
+
+void UnitMonitor::listeningChanged()
+{
+    heardInput = listener.isOpen() ? listener.getInput().identifier : juce::String();
+
+    // What another input reported says nothing of this one; without an input the faceplate is the
+    // drawing again.
+    faderPositions = {};
+    buttonsHeld = {};
+    editor.faceplate.showFadersAsDrawn (listener.isOpen());
+    if (highlight.has_value())
+        repaint (columnArea (highlight->fader, highlight->index));
+    highlight.reset();
+    repaint();
+
+    // A check cannot go on without the unit's messages: it says so and offers the chooser.
+    checkPanel.setInputProblem (listener.isOpen() ? juce::String()
+                                                  : whyNotListening() + ". Choose the unit's input to go on.");
+
+    interpretationChanged();
+}
+
+juce::String UnitMonitor::whyNotListening() const
+{
+    const auto outputName = editor.topBar.getChosenOutput().name;
+    const auto chosenName = chosenInput.name.isNotEmpty() ? chosenInput.name : chosenInput.identifier;
+
+    switch (inputChoice)
+    {
+    case InputChoice::none:
+        return "Not listening: no MIDI input is chosen";
+    case InputChoice::chosen:
+        return "The MIDI input " + chosenName + " is not connected";
+    case InputChoice::sameAsOutput:
+        break;
+    }
+
+    if (outputName.isEmpty())
+        return "Not listening: no MIDI output is chosen, nor an input";
+
+    return "Not listening: no MIDI input is named like " + outputName;
 }
 
 void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& available)
@@ -237,6 +384,8 @@ void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& availabl
 
     inputChooser.addItem (sameText, sameAsOutputId);
     inputChooser.addItem (noInputText, noInputId);
+    // The menu lists each input once, below; this item stands for the rule, not for an input.
+    inputChooser.menuTexts = {{sameAsOutputId, sameAsOutputMenuText}};
     inputChooser.addSeparator();
 
     for (int i = 0; i < available.size(); ++i)
@@ -274,6 +423,7 @@ void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& availabl
         inputChooser.setText (notConnectedText, juce::dontSendNotification);
 
     inputChooser.setTooltip (listener.isOpen() ? "Listening to the unit on " + listened.name : why);
+    inputChooser.fitText();
 }
 
 void UnitMonitor::comboBoxChanged (juce::ComboBox* box)
@@ -301,24 +451,96 @@ void UnitMonitor::setFollowsUnitBank (bool follows)
 }
 
 //==============================================================================
+void UnitMonitor::interpretationChanged()
+{
+    interpretationStale = true;
+    triggerAsyncUpdate();
+}
+
+void UnitMonitor::handleAsyncUpdate()
+{
+    // Only what is heard is interpreted; a check or a message asks again when it needs it.
+    if (interpretationStale && listener.isOpen())
+        refreshInterpretation();
+}
+
+void UnitMonitor::refreshInterpretation()
+{
+    interpretationStale = false;
+    cancelPendingUpdate();
+
+    const auto before = getNote();
+    const auto wasRead = interpretation.unit;
+
+    // The unit answers on its input with what its output received: the output of the input's
+    // name first, then the one chosen for uploads.
+    juce::StringArray outputs;
+    if (listener.isOpen())
+        outputs.add (listener.getInput().name);
+    outputs.add (editor.topBar.getChosenOutput().name);
+
+    interpretation = interpreter.interpret (outputs, editor.state->tree);
+    const auto configurationGiven = std::exchange (readerConfigured, true);
+
+    // Setting the configuration forgets the halves of pairs; only a real change should.
+    if (wasRead != interpretation.unit || !configurationGiven)
+        listener.setConfiguration (interpretation.unit);
+
+    if (getNote() != before)
+        repaint (noteArea());
+}
+
+const UnitInterpretation& UnitMonitor::getInterpretation()
+{
+    if (interpretationStale)
+        refreshInterpretation();
+
+    return interpretation;
+}
+
+bool UnitMonitor::isFaderHeard (int fader) const
+{
+    return juce::isPositiveAndBelow (fader, 4) && faderPositions[(size_t) fader].has_value();
+}
+
+juce::String UnitMonitor::getNote() const
+{
+    if (note.isNotEmpty())
+        return note;
+
+    return listener.isOpen() ? interpretation.note : juce::String();
+}
+
 void UnitMonitor::beforeReading()
 {
-    if (configurationStale)
-    {
-        listener.setConfiguration (UnitConfiguration::fromSettings (editor.state->tree));
-        configurationStale = false;
-    }
+    if (interpretationStale)
+        refreshInterpretation();
 
     // A message that several banks send is taken as the bank in view's.
     listener.getReader().setCurrentBank (editor.selectedBank);
 }
 
-void UnitMonitor::startCheck()
+bool UnitMonitor::startCheck()
 {
-    check = std::make_unique<UnitCheck> (UnitConfiguration::fromSettings (editor.state->tree), editor.selectedBank);
+    // Nothing could answer: no waiting for messages that cannot come.
+    if (!listener.isOpen())
+    {
+        showNote (whyNotListening() + ". Choose the unit's input.");
+        inputChooser.showPopup();
+        return false;
+    }
+
+    const auto& basis = getInterpretation();
+    check = std::make_unique<UnitCheck> (
+        basis.unit, editor.selectedBank,
+        basis.screenDiffers() ? std::optional<UnitConfiguration> (basis.screen) : std::nullopt, basis.basisText);
+    if (basis.mismatchReason.isNotEmpty())
+        check->setMismatchReason (basis.mismatchReason);
+    checkPanel.setInputProblem ({});
     checkPanel.show (check.get());
     checkPanel.setVisible (true);
     checkButton.setToggleState (true, juce::dontSendNotification);
+    return true;
 }
 
 void UnitMonitor::endCheck()
@@ -377,8 +599,14 @@ void UnitMonitor::handleEvent (const UnitEvent& event)
     }
 
     case UnitEvent::Kind::otherChannel:
-    case UnitEvent::Kind::unknown:
         showNote (event.describe (listener.getReader().getConfiguration()));
+        break;
+
+    case UnitEvent::Kind::unknown:
+        // "This configuration" would be the screen's; the unit is read by what it was sent.
+        showNote (interpretation.screenDiffers()
+                      ? event.describeMessage() + ": not in what was last sent to " + interpretation.outputName
+                      : event.describe (listener.getReader().getConfiguration()));
         break;
 
     case UnitEvent::Kind::notFromAControl:
@@ -482,7 +710,13 @@ juce::Rectangle<int> UnitMonitor::columnArea (bool fader, int index) const
 juce::Rectangle<int> UnitMonitor::faceplateArea (bool fader, int index) const
 {
     const auto origin = editor.faceplate.getPosition();
-    const auto area = fader ? editor.faceplate.getFaderBounds (index) : editor.faceplate.getButtonLabelBounds (index);
+    auto area = fader ? editor.faceplate.getFaderBounds (index) : editor.faceplate.getButtonLabelBounds (index);
+
+    // A button's label box is far taller than the round button it names, and reaches up over the
+    // display's last row: the outline keeps to the button.
+    if (!fader)
+        area = area.withSizeKeepingCentre (area.getWidth(), juce::jmin (area.getWidth(), area.getHeight()));
+
     return area.translated (origin.x, origin.y).expanded (highlightMargin);
 }
 
@@ -524,11 +758,11 @@ void UnitMonitor::paint (juce::Graphics& g)
             highlightCorner, highlightThickness);
     }
 
-    if (note.isNotEmpty())
+    if (const auto shown = getNote(); shown.isNotEmpty())
     {
         g.setColour (noteColour);
         g.setFont (juce::Font (notePointHeight * 4.0f / 3.0f));
-        g.drawFittedText (note, noteArea(), juce::Justification::centred, 1);
+        g.drawFittedText (shown, noteArea(), juce::Justification::centred, 1);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UnitCheckPanel.h"
+#include "UnitInterpretation.h"
 #include "device/MidiInputs.h"
 #include "device/UnitCheck.h"
 #include "device/UnitListener.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 
 class Vaxo;
@@ -21,6 +23,11 @@ class Vaxo;
 // what does not belong to the bank shown ("The unit is on bank B") or to the configuration at all
 // ("CC 22 on channel 3: not in this configuration").
 //
+// The unit holds what it last received, so its messages are read against the bytes last sent to
+// the output named like the input heard, else to the chosen output (see UnitInterpretation); where
+// the screen differs, or nothing was sent, the band under the top bar says so while the unit is
+// heard. A fader the unit has not reported yet is drawn as an outline at its drawn place.
+//
 // It listens on the input named like the chosen output (a USB unit shows both under one name);
 // its chooser, in the top bar's free space, can name another input or none. That choice and
 // whether the editor follows the unit's bank are kept in the settings for the next start; a named
@@ -30,6 +37,8 @@ class Vaxo;
 class UnitMonitor final : public juce::Component,
                           private juce::ComboBox::Listener,
                           private juce::ValueTree::Listener,
+                          private ApplicationSettings::Listener,
+                          private juce::AsyncUpdater,
                           private juce::Timer
 {
 public:
@@ -69,11 +78,20 @@ public:
     {
         return highlight.has_value() && !highlight->fader ? highlight->index : -1;
     }
-    const juce::String& getNote() const noexcept { return note; }
+    // The note shown: a passing one ("The unit is on bank B") or else, while the unit is heard,
+    // what its messages are read against when that is not simply the screen.
+    juce::String getNote() const;
+
+    // What the unit's messages are read against now.
+    const UnitInterpretation& getInterpretation();
+
+    // Whether the unit reported fader 0..3 since it was last listened to.
+    bool isFaderHeard (int fader) const;
 
     // "Check unit": asks for every fader and button of the bank shown and ticks each that answers
-    // as configured. Ending it brings the surface back.
-    void startCheck();
+    // as configured. Ending it brings the surface back. Without an input heard nothing could
+    // answer: it says why, opens the input chooser instead, and returns false.
+    bool startCheck();
     void endCheck();
     const UnitCheck* getCheck() const noexcept { return check.get(); }
 
@@ -90,7 +108,17 @@ public:
     class InputChooser final : public juce::ComboBox
     {
     public:
+        InputChooser();
+        ~InputChooser() override;
+
         void showPopup() override;
+        void resized() override;
+
+        // Shrinks the text, down to a readable size, until it fits the box; called when it changes.
+        void fitText();
+
+        // What the menu says for an item where that differs from what the box shows for it.
+        std::map<int, juce::String> menuTexts;
 
         // Also when the menu was opened without a press on the box, which the box does not count.
         bool isMenuOpen() const noexcept { return menuOpen || isPopupActive(); }
@@ -98,6 +126,10 @@ public:
         juce::Array<int> tickedIds;
 
     private:
+        class Look;
+
+        // Declared first, so that the box is destroyed before its look.
+        std::unique_ptr<Look> look;
         bool menuOpen = false;
     };
 
@@ -123,11 +155,18 @@ private:
 
     void timerCallback() override;
     void comboBoxChanged (juce::ComboBox* box) override;
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { configurationStale = true; }
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { configurationStale = true; }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { configurationStale = true; }
-    void valueTreeRedirected (juce::ValueTree&) override { configurationStale = true; }
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { interpretationChanged(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { interpretationChanged(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { interpretationChanged(); }
+    void valueTreeRedirected (juce::ValueTree&) override { interpretationChanged(); }
+    void chosenOutputChanged() override;
+    void lastDeliveryChanged (const juce::String&) override { interpretationChanged(); }
+    void handleAsyncUpdate() override;
 
+    void interpretationChanged();
+    void refreshInterpretation();
+    void listeningChanged();
+    juce::String whyNotListening() const;
     void beforeReading();
     void handleEvent (const UnitEvent& event);
     void showNote (const juce::String& text);
@@ -146,12 +185,18 @@ private:
     UnitListener listener;
     std::unique_ptr<FrameTimer> frameTimer;
 
+    UnitInterpreter interpreter;
+    UnitInterpretation interpretation;
+    bool interpretationStale = true;
+    bool readerConfigured = false;
+    // The input whose messages the faders shown came from.
+    juce::String heardInput;
+
     InputChoice inputChoice = InputChoice::sameAsOutput;
     juce::MidiDeviceInfo chosenInput;
     juce::Array<juce::MidiDeviceInfo> listedInputs;
     juce::StringArray chooserShows;
     bool followBank = false;
-    bool configurationStale = true;
 
     // What the unit reported: where its faders stand, which buttons are held.
     std::array<std::optional<double>, 4> faderPositions;

@@ -200,6 +200,41 @@ std::unique_ptr<juce::DocumentWindow> VirtualUnit::createWindow()
     return std::make_unique<PanelWindow> (std::make_unique<Panel> (*this));
 }
 
+juce::Rectangle<int> VirtualUnit::placeBeside (juce::Rectangle<int> window, juce::Rectangle<int> editor,
+                                               juce::Rectangle<int> area)
+{
+    auto placed = window.withPosition (editor.getRight(), editor.getY());
+
+    if (placed.getRight() > area.getRight() && editor.getX() - window.getWidth() >= area.getX())
+        placed.setX (editor.getX() - window.getWidth());
+    else if (placed.getRight() > area.getRight())
+        // No room on either side: over the editor's lower corner, clear of its top bar, where the
+        // outputs and inputs are chosen.
+        placed.setY (area.getBottom() - window.getHeight());
+
+    return placed.constrainedWithin (area);
+}
+
+void VirtualUnit::placeWindow (juce::DocumentWindow& window, const juce::Component& editorWindow)
+{
+    const auto frameOf = [] (const juce::Component& component)
+    {
+        if (auto* peer = component.getPeer())
+            if (const auto frame = peer->getFrameSizeIfPresent())
+                return *frame;
+        return juce::BorderSize<int>();
+    };
+
+    const auto editorBounds = frameOf (editorWindow).addedTo (editorWindow.getScreenBounds());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editorBounds);
+    if (display == nullptr)
+        return;
+
+    const auto frame = frameOf (window);
+    const auto placed = placeBeside (frame.addedTo (window.getScreenBounds()), editorBounds, display->userArea);
+    window.setBounds (frame.subtractedFrom (placed));
+}
+
 void VirtualUnit::send (const std::vector<juce::MidiMessage>& messages)
 {
     if (listening != nullptr)

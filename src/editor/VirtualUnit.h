@@ -24,6 +24,16 @@ public:
     // A window with the unit's faders, buttons and bank; the caller shows it and keeps it.
     std::unique_ptr<juce::DocumentWindow> createWindow();
 
+    // Puts the unit's window, on the desktop already, beside the editor's window and wholly inside
+    // the user area of the editor's display, frames included.
+    static void placeWindow (juce::DocumentWindow& window, const juce::Component& editorWindow);
+
+    // Where a window of this size goes beside `editor` (both with their frames): right of it when
+    // there is room, else left of it, else in the area's lower right corner; always inside `area`
+    // when it fits there.
+    static juce::Rectangle<int> placeBeside (juce::Rectangle<int> window, juce::Rectangle<int> editor,
+                                             juce::Rectangle<int> area);
+
     static const juce::String deviceName;
     static const juce::String deviceIdentifier;
 

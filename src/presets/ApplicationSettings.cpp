@@ -157,9 +157,13 @@ juce::MidiDeviceInfo ApplicationSettings::getChosenOutput() const
 
 void ApplicationSettings::setChosenOutput (const juce::MidiDeviceInfo& output)
 {
+    const auto changed = output != getChosenOutput();
     properties->setValue (outputNameKey, output.name);
     properties->setValue (outputIdentifierKey, output.identifier);
     triggerAsyncUpdate();
+
+    if (changed)
+        listeners.call ([] (Listener& l) { l.chosenOutputChanged(); });
 }
 
 ApplicationSettings::ChosenInput ApplicationSettings::getChosenInput() const
@@ -241,6 +245,8 @@ void ApplicationSettings::setLastDelivery (const juce::String& outputName, const
 
     deliveriesChanged = true;
     triggerAsyncUpdate();
+
+    listeners.call ([&outputName] (Listener& l) { l.lastDeliveryChanged (outputName); });
 }
 
 void ApplicationSettings::storeDeliveries()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BackgroundWriter.h"
+#include "Caller.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -75,6 +76,19 @@ public:
     std::optional<Delivery> getLastDelivery (const juce::String& outputName) const;
     void setLastDelivery (const juce::String& outputName, const Delivery& delivery);
 
+    // Told, on the thread that made the change, when the chosen output or what an output last
+    // received changes, so that what depends on them follows at once.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void chosenOutputChanged() {}
+        virtual void lastDeliveryChanged (const juce::String& outputName) { juce::ignoreUnused (outputName); }
+    };
+
+    void addListener (Listener* listener) { listeners.addListener (listener); }
+    void removeListener (Listener* listener) { listeners.removeListener (listener); }
+
     // Writes unwritten changes now and waits for the write; false when it failed or there is no
     // file. Without changes, true at once.
     bool flush();
@@ -99,6 +113,8 @@ private:
     // costs no XML.
     std::vector<OutputDelivery> deliveries;
     bool deliveriesChanged = false;
+
+    Caller<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ApplicationSettings)
 };

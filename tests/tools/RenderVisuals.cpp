@@ -287,6 +287,20 @@ int main (int argc, char** argv)
         }
 
         {
+            // "check" with no input heard: it says why and opens the input chooser.
+            RecordingMidiOutputs outputs;
+            ScriptedMidiInputs inputs;
+            outputs.addDevice ("VAXO MIDI 1", "out");
+            MainComponent deaf (outputs, library, inputs);
+            deaf.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+            deaf.getEditor()->topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
+            ok &= writeWithMenuOpen (
+                deaf, [&deaf] { deaf.getEditor()->getUnitMonitor()->checkButton.triggerClick(); }, "input menu",
+                folder.getChildFile ("check-without-input.png"));
+        }
+
+        {
             RecordingMidiOutputs noOutputs;
             MainComponent unplugged (noOutputs, library);
             unplugged.setSize (mainWidth, mainHeight);
@@ -337,6 +351,12 @@ int main (int argc, char** argv)
             play (messages);
             ok &= writePng (listening.createComponentSnapshot (listening.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("listening.png"));
+
+            // A button held: it lights, and its column is outlined.
+            play (unit.pressButton (3));
+            ok &= writePng (listening.createComponentSnapshot (listening.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("listening-button.png"));
+            play (unit.releaseButton (3));
 
             // The editor moved on after the upload: fader 3 no longer has the unit's number.
             listening.getControllerState().setParameter (ids::fader3_cc, 60, 0);
