@@ -726,19 +726,16 @@ TEST (PresetCompletion, NodesTheModelDoesNotReadAreKept)
 // Whatever reaches the model, the editor saves a preset that its loader reads back as saved.
 namespace
 {
-// A character of a class, as a juce::String holds it. Text that is not valid UTF-8 reaches a
-// juce::String as the characters JUCE reads from it.
+// A character of a class, as a juce::String holds it.
 juce::String characterOf (juce::Random& random)
 {
     static const std::vector<juce::juce_wchar> nonAscii{0xe9, 0x3a9, 0x416, 0x4e2d, 0x1f600, 0x10ffff, 0xfffd, 0x301};
     static const std::vector<juce::juce_wchar> forbidden{0xfffe, 0xffff, 0xd800, 0xdbff, 0xdc00, 0xdfff, 0x110000};
-    static const std::vector<std::vector<char>> invalidUtf8{{'\xff'},
-                                                            {'\xc0', '\x80'},
-                                                            {'\xc1', '\x81'},
-                                                            {'\xe2', '\x82'},
-                                                            {'\x80'},
-                                                            {'\xed', '\xa0', '\x80'},
-                                                            {'\xf4', '\x90', '\x80', '\x80'}};
+    // UTF-8 in form only: overlong forms and halves of surrogate pairs. Bytes not in UTF-8's form
+    // never reach a juce::String, which requires the form; every reader of ours hands it only that.
+    static const std::vector<std::vector<char>> invalidUtf8{{'\xc0', '\x80'},         {'\xc1', '\x81'},
+                                                            {'\xe0', '\x81', '\xbf'}, {'\xed', '\xa0', '\x80'},
+                                                            {'\xed', '\xbf', '\xbf'}, {'\xf0', '\x80', '\x81', '\x81'}};
 
     switch (random.nextInt (6))
     {
@@ -758,6 +755,7 @@ juce::String characterOf (juce::Random& random)
     {
         auto bytes = invalidUtf8[(size_t) random.nextInt ((int) invalidUtf8.size())];
         bytes.push_back (0);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()));
         return juce::String (juce::CharPointer_UTF8 (bytes.data()));
     }
     default:

@@ -7,7 +7,8 @@
 // to a standard reader.
 //
 // Generated: the bytes are read as a series of edits through the model's door (any parameter, any
-// value: numbers of every size and type, texts of any characters, bytes that are no valid UTF-8),
+// value: numbers of every size and type, texts of any characters, bytes in UTF-8's form that no
+// valid UTF-8 holds),
 // as a paste or a program could make them. Whatever the model then holds, the editor must be able
 // to save, and the saved file must load back to the same document.
 #include "model/ControllerState.h"
@@ -93,9 +94,13 @@ juce::var valueFrom (FuzzedDataProvider& input)
     }
     case 5:
     {
-        // Bytes as UTF-8, valid or not, as a juce::String reads them.
+        // Bytes as UTF-8 in form: overlong forms and halves of surrogate pairs among them. Bytes that
+        // are not UTF-8 at all never reach a juce::String, which requires the form (and overruns its
+        // buffer without it); every reader of ours hands it only text in that form.
         auto bytes = input.ConsumeBytes<char> (input.ConsumeIntegralInRange (0, 48));
         bytes.push_back (0);
+        if (!juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+            return juce::String ("not UTF-8");
         return juce::String (juce::CharPointer_UTF8 (bytes.data()));
     }
     default:
