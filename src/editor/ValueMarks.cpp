@@ -5,7 +5,8 @@
 
 namespace valueMarks
 {
-const juce::Colour markColour{UploadButton::markColour};
+// A reference, so that it stands for that colour whatever the order in which the two are made.
+const juce::Colour& markColour = UploadButton::markColour;
 
 namespace
 {

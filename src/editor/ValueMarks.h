@@ -14,7 +14,7 @@
 namespace valueMarks
 {
 // The accent colour of the marks: the colour of UPLOAD's mark.
-extern const juce::Colour markColour;
+extern const juce::Colour& markColour;
 
 // Lets the slider's text show a stored value in place of its own. Once per slider, when it is
 // dressed: it takes the slider's textFromValueFunction.
