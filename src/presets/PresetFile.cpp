@@ -508,8 +508,7 @@ juce::Result save (const juce::ValueTree& tree, const juce::File& file)
 
     if (document.getSize() > (size_t) maxFileBytes)
         return juce::Result::fail ("the preset would take " + juce::String ((juce::int64) document.getSize()) +
-                                   " bytes, more than the " + juce::String (maxFileBytes) +
-                                   " a preset file may hold");
+                                   " bytes, more than the " + juce::String (maxFileBytes) + " a preset file may hold");
 
     if (const auto loads = checkLoads (document, tree.getType()); loads.failed())
         return loads;
