@@ -1198,6 +1198,31 @@ TEST_F (CliTest, ImportWritesThePresetASyxFileHolds)
     EXPECT_EQ (resent.out, wire);
 }
 
+// What the unit received is kept as it is, but each value the editor's controls do not offer is
+// named on standard error, one line each, and the import still succeeds.
+TEST_F (CliTest, ImportNamesEachValueBeyondItsControl)
+{
+    testing_support::DefaultModel model;
+    model.state.setParameter (ids::channel_select, 127, ids::globalBank);
+    model.state.setParameter (ids::fader2_cc, 120, 3);
+    auto wire = frameConfigurationMessages (buildConfigurationMessages (sysex::deviceCode, model.state));
+    static_cast<juce::uint8*> (wire.getData())[wire.getSize() - 3] = 0; // display brightness
+    const auto syx = folder.getChildFile ("unit.syx");
+    syx.replaceWithData (wire.getData(), wire.getSize());
+
+    const auto imported = runHere ({"import", "unit.syx", "-o", "unit.preset"});
+    EXPECT_EQ (imported.status, 0);
+    const auto prefix = juce::String ("vaxo-cli: warning: unit.syx: ");
+    const auto dash = juce::String::fromUTF8 ("\xe2\x80\x93");
+    EXPECT_EQ (imported.err, prefix + "127 is outside 0" + dash + "16 of MIDI CH\n" + prefix +
+                                 "-1.62 is outside 1, 4, 7 " + juce::String::fromUTF8 ("\xe2\x80\xa6") +
+                                 " 100 of display brightness\n" + prefix + "120 is outside 0" + dash +
+                                 "119 of F2 CC (7-bit) in bank D\n");
+
+    const auto loaded = presetFile::load (folder.getChildFile ("unit.preset"), ids::root);
+    EXPECT_EQ (frameConfigurationMessages (buildConfigurationMessages (sysex::deviceCode, loaded)), wire);
+}
+
 TEST_F (CliTest, ImportRefusesWhatIsNoConfigurationAndWritesNothing)
 {
     const auto wire = factoryWireBytes();

@@ -1,4 +1,5 @@
 #include "device/ConfigurationDecoder.h"
+#include "model/ControlRanges.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
@@ -180,6 +181,102 @@ TEST (ConfigurationDecoder, WhatTheMessagesDoNotCarryKeepsItsFactoryValue)
     EXPECT_EQ ((int) state.getParameter (ids::fader2_cc_14b, 0), 1);
     EXPECT_EQ ((int) state.getParameter (ids::fader2_cc, 0), 77);
     EXPECT_EQ (decoded.getNumChildren(), 5);
+}
+
+// Several values encode to each byte; a byte reads as the one the control offers, else the one
+// nearest its range. Every byte of the two brightness fields, and a number field at and beyond
+// its control's range.
+TEST (ConfigurationDecoder, EachByteReadsAsTheValueNearestItsControlsRange)
+{
+    DefaultModel model;
+    const auto factory = encode (model.state);
+    const auto displayAt = factory.size() - 4; // [view] [display] [LEDs] F7 end the bytes
+
+    const struct
+    {
+        juce::Identifier parameter;
+        size_t offset;
+        juce::uint8 (*encode) (double);
+    } fields[] = {
+        {ids::screen_brightness, displayAt + 1, screenBrightnessByte},
+        {ids::led_brightness, displayAt + 2, ledBrightnessByte},
+    };
+
+    for (const auto& field : fields)
+    {
+        const auto range = *controlRanges::rangeOf (field.parameter);
+
+        for (int byte = 0; byte < 128; ++byte)
+        {
+            SCOPED_TRACE (field.parameter.toString() + " byte " + juce::String (byte));
+            auto bytes = factory;
+            bytes[field.offset] = (juce::uint8) byte;
+
+            juce::ValueTree decoded;
+            ASSERT_EQ (hexOf (roundTrip (bytes, decoded)), hexOf (bytes));
+            ControllerState state (ids::root, nullptr);
+            state.tree = decoded;
+            const auto value = (double) state.getParameter (field.parameter, ids::globalBank);
+            ASSERT_EQ (field.encode (value), byte);
+
+            if (controlRanges::offers (range, value))
+                continue;
+
+            // Not offered: no step of the control gives the byte, and a value beyond the range has
+            // nothing in hundredths between it and the range that does.
+            for (int step = range.lowest; step <= range.highest; step += range.step)
+                EXPECT_NE (field.encode (step), byte) << step;
+
+            const auto hundredths = juce::roundToInt (value * 100);
+            for (int h = hundredths + 1; h < range.lowest * 100; ++h)
+                EXPECT_NE (field.encode (h / 100.0), byte) << h;
+            for (int h = hundredths - 1; h > range.highest * 100; --h)
+                EXPECT_NE (field.encode (h / 100.0), byte) << h;
+        }
+    }
+
+    // As the user reads them: bytes below what 1 % gives come from just below 1 %.
+    const struct
+    {
+        juce::Identifier parameter;
+        int byte;
+        double value;
+    } read[] = {
+        {ids::screen_brightness, 0, -1.62}, {ids::screen_brightness, 2, -0.01}, {ids::screen_brightness, 3, 0.8},
+        {ids::screen_brightness, 4, 1.0},   {ids::screen_brightness, 5, 2.0},   {ids::screen_brightness, 127, 100.0},
+        {ids::led_brightness, 0, 0.78},     {ids::led_brightness, 1, 1.0},      {ids::led_brightness, 127, 100.0},
+    };
+
+    for (const auto& r : read)
+    {
+        SCOPED_TRACE (r.parameter.toString() + " byte " + juce::String (r.byte));
+        auto bytes = factory;
+        bytes[r.parameter == ids::screen_brightness ? displayAt + 1 : displayAt + 2] = (juce::uint8) r.byte;
+        juce::ValueTree decoded;
+        roundTrip (bytes, decoded);
+        ControllerState state (ids::root, nullptr);
+        state.tree = decoded;
+        EXPECT_EQ ((double) state.getParameter (r.parameter, ids::globalBank), r.value);
+    }
+
+    // A number byte is its own value: the only one that encodes to it, or, for 0 and 127, the one
+    // of all those the encoder fits into the byte that lies nearest the range, which starts at 0.
+    for (const auto& [offset, parameter] : {std::pair<size_t, juce::Identifier>{4, ids::channel_select},
+                                            std::pair<size_t, juce::Identifier>{1 + 5 + 4, ids::fader1_cc},
+                                            std::pair<size_t, juce::Identifier>{displayAt, ids::default_view}})
+    {
+        for (int byte : {0, 1, 16, 17, 119, 120, 127})
+        {
+            SCOPED_TRACE (parameter.toString() + " byte " + juce::String (byte));
+            auto bytes = factory;
+            bytes[offset] = (juce::uint8) byte;
+            juce::ValueTree decoded;
+            ASSERT_EQ (hexOf (roundTrip (bytes, decoded)), hexOf (bytes));
+            ControllerState state (ids::root, nullptr);
+            state.tree = decoded;
+            EXPECT_EQ ((int) state.getParameter (parameter, parameter == ids::fader1_cc ? 0 : ids::globalBank), byte);
+        }
+    }
 }
 
 // Anything the encoder would not have produced is refused with what is wrong, and the

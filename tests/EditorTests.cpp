@@ -1,4 +1,5 @@
 #include "app/MainComponent.h"
+#include "editor/ValueMarks.h"
 #include "editor/Vaxo.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
@@ -328,10 +329,13 @@ TEST_F (EditorTest, FaderControllerFollowsTheResolution)
     EXPECT_EQ (fader2.getMaximum(), 119);
     EXPECT_EQ (intParameter (state, ids::fader2_cc_14b, 0), 5);
 
-    // A 14-bit controller stored above 31 shows as 31 but still names its own pair.
+    // A 14-bit controller stored above 31 shows as stored, with its own pair, and marked; the
+    // slider stands at its end.
     click (editor.resolutionButtons[1]);
     state.setParameter (ids::fader2_cc_14b, 40, 0);
-    EXPECT_EQ (shown(), "31/72 CC");
+    EXPECT_EQ (shown(), "40/72 CC");
+    EXPECT_EQ (fader2.getValue(), 31);
+    EXPECT_TRUE (valueMarks::isMarked (fader2));
 }
 
 TEST_F (EditorTest, GlobalSlidersWriteTheGlobalSection)

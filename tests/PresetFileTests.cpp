@@ -1,4 +1,6 @@
 #include "PresetTestHelpers.h"
+#include "model/ControlRanges.h"
+#include "model/ParameterTable.h"
 #include "presets/PresetException.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
@@ -7,6 +9,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <pthread.h>
 
@@ -733,4 +736,199 @@ TEST (PresetCompletion, NodesTheModelDoesNotReadAreKept)
     EXPECT_EQ (completed.getChild (0).getChild (0)["note"], juce::var ("mine"));
     EXPECT_EQ (completed.getChild (0).getChild (1).getType().toString(), "Extra");
     EXPECT_EQ (completed.getChild (0).getNumChildren(), 36 + 1);
+}
+
+//==============================================================================
+// Whatever reaches the model, the editor saves a preset that its loader reads back as saved.
+namespace
+{
+// A character of a class, as a juce::String holds it.
+juce::String characterOf (juce::Random& random)
+{
+    static const std::vector<juce::juce_wchar> nonAscii{0xe9, 0x3a9, 0x416, 0x4e2d, 0x1f600, 0x10ffff, 0xfffd, 0x301};
+    static const std::vector<juce::juce_wchar> forbidden{0xfffe, 0xffff, 0xd800, 0xdbff, 0xdc00, 0xdfff, 0x110000};
+    // UTF-8 in form only: overlong forms and halves of surrogate pairs. Bytes not in UTF-8's form
+    // never reach a juce::String, which requires the form; every reader of ours hands it only that.
+    static const std::vector<std::vector<char>> invalidUtf8{{'\xc0', '\x80'},         {'\xc1', '\x81'},
+                                                            {'\xe0', '\x81', '\xbf'}, {'\xed', '\xa0', '\x80'},
+                                                            {'\xed', '\xbf', '\xbf'}, {'\xf0', '\x80', '\x81', '\x81'}};
+
+    switch (random.nextInt (6))
+    {
+    case 0:
+        return juce::String::charToString ((juce::juce_wchar) (0x20 + random.nextInt (0x5f))); // printable ASCII
+    case 1:
+    {
+        // Control characters, tab and line breaks among them.
+        const auto c = random.nextInt (0x21);
+        return juce::String::charToString ((juce::juce_wchar) (c == 0x20 ? 0x7f : c == 0 ? 0x1f : c));
+    }
+    case 2:
+        return juce::String::charToString (nonAscii[(size_t) random.nextInt ((int) nonAscii.size())]);
+    case 3:
+        return juce::String::charToString (forbidden[(size_t) random.nextInt ((int) forbidden.size())]);
+    case 4:
+    {
+        auto bytes = invalidUtf8[(size_t) random.nextInt ((int) invalidUtf8.size())];
+        bytes.push_back (0);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()));
+        return juce::String (juce::CharPointer_UTF8 (bytes.data()));
+    }
+    default:
+        return juce::String::charToString ((juce::juce_wchar) (0x80 + random.nextInt (0x780))); // Latin to Arabic
+    }
+}
+
+juce::String textOf (juce::Random& random)
+{
+    juce::String text;
+    for (auto n = random.nextInt (12); --n >= 0;)
+        text += characterOf (random);
+    return text;
+}
+
+// A number at an edge: the ends of the parameter's range and one beyond, negatives, the huge, the
+// tiny, fractions, what is no number, as a number or as the text a preset file holds.
+juce::var numberAtAnEdge (juce::Random& random, const juce::Identifier& parameter)
+{
+    const auto range = controlRanges::rangeOf (parameter).value_or (controlRanges::Range{0, 127});
+    const std::vector<juce::var> edges{
+        range.lowest,
+        range.highest,
+        range.lowest - 1,
+        range.highest + 1,
+        -1,
+        std::numeric_limits<int>::min(),
+        std::numeric_limits<int>::max(),
+        (juce::int64) std::numeric_limits<int>::max() + 1,
+        std::numeric_limits<juce::int64>::max(),
+        99999999999.0,
+        1.0e308,
+        -std::numeric_limits<double>::max(),
+        1.0e-320,
+        63.9,
+        -0.01,
+        (double) range.highest,
+        std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        true,
+        false,
+        "127.0",
+        " 16 ",
+        "abc",
+        "",
+        "0x10",
+        "1e2",
+        "+5",
+        "-",
+        "99999999999999999999999",
+    };
+    return edges[(size_t) random.nextInt ((int) edges.size())];
+}
+
+bool isXmlCharacter (juce::juce_wchar c)
+{
+    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
+           (c >= 0x10000 && c <= 0x10ffff);
+}
+
+// The text with the characters XML cannot hold taken out, worked out here character by character.
+juce::String withXmlCharactersOnly (const juce::String& text)
+{
+    juce::String kept;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); isXmlCharacter (c))
+            kept += juce::String::charToString (c);
+    return kept;
+}
+} // namespace
+
+TEST_F (PresetFile, EveryGeneratedConfigurationSavesAndLoadsBackAsItWas)
+{
+    juce::Random random (24);
+    const auto file = scratch ("generated.preset");
+
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE ("round " + juce::String (round));
+        DefaultModel model;
+
+        defaults::forEachParameter (
+            [&] (const juce::Identifier& parameter, int bank)
+            {
+                const auto isText = !controlRanges::rangeOf (parameter).has_value();
+                // Mostly the kind of value the parameter holds, sometimes the other kind.
+                const auto value = (random.nextInt (5) != 0) == isText ? juce::var (textOf (random))
+                                                                       : numberAtAnEdge (random, parameter);
+                model.state.setParameter (parameter, value, bank);
+
+                // A text reaches the model without what a preset cannot hold, and with nothing else
+                // lost. (A value that juce::var finds equal to the one stored, such as "abc" to 0.0,
+                // leaves that one in place.)
+                const auto stored = model.state.getParameter (parameter, bank);
+                if (value.isString() && stored.isString())
+                {
+                    ASSERT_EQ (stored.toString(), withXmlCharactersOnly (value.toString()))
+                        << parameter.toString() << " in " << bank;
+                }
+                else
+                {
+                    ASSERT_TRUE (stored == value || stored.toString() == value.toString()) // NaN is no NaN's equal
+                        << parameter.toString() << " in " << bank;
+                }
+            });
+
+        const auto saved = presetFile::save (model.state.tree, file);
+        ASSERT_TRUE (saved.wasOk()) << saved.getErrorMessage();
+
+        const auto loaded = presetFile::load (file, ids::root);
+        const ParameterTable before (model.state.tree), after (loaded);
+        defaults::forEachParameter (
+            [&] (const juce::Identifier& parameter, int bank)
+            {
+                ASSERT_NE (after.find (parameter, bank), nullptr);
+                EXPECT_EQ (after.find (parameter, bank)->toString(), before.find (parameter, bank)->toString())
+                    << parameter.toString() << " in " << bank;
+            });
+        EXPECT_EQ (presetFile::toDocument (loaded), presetFile::toDocument (model.state.tree));
+    }
+}
+
+// What the loader would refuse is never written: the save fails with the reason, and the file
+// keeps what it held.
+TEST_F (PresetFile, TheWriterRefusesWhatTheLoaderWouldRefuse)
+{
+    const auto file = scratch ("kept.preset");
+
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        const char* reason;
+    } cases[] = {
+        {"a control character", "Kick" + juce::String::charToString (0x01), "would not load again"},
+        {"a non-character", juce::String::charToString (0xfffe), "would not load again"},
+        {"half a surrogate pair", juce::String::charToString (0xdc00), "would not load again"},
+        {"more than a preset may hold", juce::String::repeatedString ("x", (int) presetFile::maxFileBytes),
+         "more than the 1048576 a preset file may hold"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeFile (file, "<vaxo/>");
+
+        // Put in place past the model, which would drop such characters.
+        DefaultModel model;
+        model.state.tree.getChildWithName (ids::aList)
+            .getChildWithProperty (ids::id, ids::fader1_text.toString())
+            .setProperty (ids::value, c.text, nullptr);
+
+        const auto saved = presetFile::save (model.state.tree, file);
+        EXPECT_TRUE (saved.failed());
+        EXPECT_TRUE (saved.getErrorMessage().contains (c.reason)) << saved.getErrorMessage();
+        EXPECT_FALSE (savePresetToFile (model.state.tree, file));
+        EXPECT_EQ (file.loadFileAsString(), "<vaxo/>");
+    }
 }

@@ -1,7 +1,9 @@
 // Values and sizes a preset file may hold that no control can show as they are: the editor shows
-// something safe, keeps what was stored, uploads by the clamping rules and never stalls.
+// them as stored and marked, keeps what was stored, uploads by the clamping rules and never stalls.
 #include "app/MainComponent.h"
+#include "editor/ValueMarks.h"
 #include "editor/Vaxo.h"
+#include "model/ControlRanges.h"
 #include "model/Identifiers.h"
 #include "presets/PresetException.h"
 #include "presets/PresetManagerUI.h"
@@ -69,8 +71,9 @@ protected:
 bool isNumber (const juce::Identifier& parameter) { return !parameter.toString().endsWith ("_text"); }
 bool isText (const juce::Identifier& parameter) { return parameter.toString().endsWith ("_text"); }
 
-// Every value the slider shows is a number within its range, written as one.
-void expectShownInRange (juce::Slider& slider, const juce::String& name)
+// Every value the slider stands at is a number within its range; its text names the stored value
+// as it is, and the slider is marked as not offering it.
+void expectShownInRange (juce::Slider& slider, const juce::String& name, const juce::String& stored)
 {
     const auto values = slider.isTwoValue() ? std::vector<double>{slider.getMinValue(), slider.getMaxValue()}
                                             : std::vector<double>{slider.getValue()};
@@ -80,13 +83,18 @@ void expectShownInRange (juce::Slider& slider, const juce::String& name)
         EXPECT_TRUE (std::isfinite (value)) << name;
         EXPECT_GE (value, slider.getMinimum()) << name;
         EXPECT_LE (value, slider.getMaximum()) << name;
-        const auto text = slider.getTextFromValue (value);
-        EXPECT_FALSE (text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf")) << name << ": " << text;
+    }
+
+    EXPECT_TRUE (valueMarks::isMarked (slider)) << name;
+    if (!slider.isTwoValue())
+    {
+        EXPECT_TRUE (slider.getTextFromValue (slider.getValue()).startsWith (controlRanges::valueText (stored)))
+            << name << ": " << slider.getTextFromValue (slider.getValue());
     }
 }
 } // namespace
 
-TEST_F (HostileValuesTest, NumbersNoControlCanShowShowSafelyStayStoredAndUploadClamped)
+TEST_F (HostileValuesTest, NumbersNoControlOffersShowAsStoredAndMarkedStayStoredAndUploadClamped)
 {
     for (const auto* number : {"nan", "-nan", "inf", "-inf", "1e308", "-1e308", "1e999", "99999999999", "-99999999999",
                                "2147483648", "1e-320", "0x7f"})
@@ -102,15 +110,15 @@ TEST_F (HostileValuesTest, NumbersNoControlCanShowShowSafelyStayStoredAndUploadC
                 .setProperty (ids::value, resolution, nullptr);
             load (configuration);
 
-            expectShownInRange (editor.midiChannelSlider, "channel");
-            expectShownInRange (editor.screenBrightnessSlider, "screen brightness");
-            expectShownInRange (editor.ledBrightnessSlider, "LED brightness");
+            expectShownInRange (editor.midiChannelSlider, "channel", number);
+            expectShownInRange (editor.screenBrightnessSlider, "screen brightness", number);
+            expectShownInRange (editor.ledBrightnessSlider, "LED brightness", number);
 
             for (size_t i = 0; i < editor.ccSliders.size(); ++i)
-                expectShownInRange (editor.ccSliders[i], "controller " + juce::String (i));
+                expectShownInRange (editor.ccSliders[i], "controller " + juce::String (i), number);
 
             for (size_t i = 0; i < editor.rangeSliders.size(); ++i)
-                expectShownInRange (editor.rangeSliders[i], "range " + juce::String (i));
+                expectShownInRange (editor.rangeSliders[i], "range " + juce::String (i), number);
 
             // Shown, not written: every stored number is the text the file held.
             for (auto bank : {ids::globalBank, 0})

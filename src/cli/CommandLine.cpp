@@ -8,6 +8,7 @@
 #include "device/MidiSystemNoise.h"
 #include "device/UnitMessageReader.h"
 #include "device/Upload.h"
+#include "model/ControlRanges.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
@@ -571,6 +572,11 @@ namespace
             err << "vaxo-cli: " << sourceName << ": " << escaped (result.getErrorMessage()) << "\n";
             return failure;
         }
+
+        // Kept as the unit received it, as the editor's import keeps it, but named: the editor's
+        // controls do not offer these values.
+        for (const auto& finding : controlRanges::valuesTheControlsDoNotOffer (configuration))
+            err << "vaxo-cli: warning: " << escaped (argument) << ": " << escaped (finding.describe()) << "\n";
 
         return writeOut (presetFile::toDocument (configuration), target, destination, out, err);
     }

@@ -1,5 +1,6 @@
 #include "ConfigurationDecoder.h"
 
+#include "model/ControlRanges.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
@@ -16,36 +17,64 @@ constexpr juce::uint8 lastPrintable = 0x7e;
 constexpr int resolutionOffset = 4;
 constexpr int firstBankOffset = 5;
 constexpr int bankBlockSize = 24;
-// The editor offers the display brightness in steps of three from 1 and the LED brightness in
-// steps of one; a byte is read back as such a value wherever one gives it.
-constexpr int brightnessMin = 1;
-constexpr int brightnessMax = 100;
-constexpr int screenBrightnessStep = 3;
-
 const std::array<size_t, 3> payloadSizes{sysex::controlsSize, sysex::textsSize, sysex::displaySize};
 const std::array<const char*, 3> messageNames{"message 1 (controls)", "message 2 (texts)", "message 3 (display)"};
 
 juce::String hex (int byte) { return juce::String::toHexString (byte).paddedLeft ('0', 2).toUpperCase(); }
 
-// A percentage that the encoder turns into the byte: one of the editor's own steps where there is
-// one, else a value between them.
-double brightnessFor (juce::uint8 byte, juce::uint8 (*encode) (double), int step)
+// Among all percentages that the encoder turns into the byte, the one the control offers, else the
+// one nearest its range: a step of the control; else a whole percent within the range; else a
+// value in hundredths within the range, the one nearest a step; else, beyond the range, the one
+// nearest it. Every byte stands for a span of more than three quarters of a percent, so the
+// hundredths meet every byte. Hundredths are made as a division, so that each is the double its
+// text stands for and the value is the same after a preset file has kept it as text.
+double brightnessFor (juce::uint8 byte, juce::uint8 (*encode) (double), const juce::Identifier& parameter)
 {
-    for (int percent = brightnessMin; percent <= brightnessMax; percent += step)
+    constexpr int hundredth = 100;
+    const auto range = *controlRanges::rangeOf (parameter);
+    const auto encodesToByte = [byte, encode] (int hundredths) { return encode (hundredths / 100.0) == byte; };
+
+    for (int percent = range.lowest; percent <= range.highest; percent += range.step)
         if (encode (percent) == byte)
             return percent;
 
-    for (int percent = 0; percent <= 2 * brightnessMax; ++percent)
+    for (int percent = range.lowest; percent <= range.highest; ++percent)
         if (encode (percent) == byte)
             return percent;
 
-    // Bytes that only a fraction of a percent, or one below zero, gives. Each byte stands for more
-    // than an eighth of a percent, so this finer scan meets every one of them.
-    for (double percent = -2.0 * brightnessMax; percent <= 2.0 * brightnessMax; percent += 0.125)
-        if (encode (percent) == byte)
-            return percent;
+    std::optional<int> nearestStep;
+    int nearestDistance = 0;
+    for (int h = range.lowest * hundredth; h <= range.highest * hundredth; ++h)
+    {
+        if (!encodesToByte (h))
+            continue;
 
-    return brightnessMin;
+        const auto stepSize = range.step * hundredth;
+        const auto fromStep = (h - range.lowest * hundredth) % stepSize;
+        const auto distance = juce::jmin (fromStep, stepSize - fromStep);
+        if (!nearestStep.has_value() || distance < nearestDistance)
+        {
+            nearestStep = h;
+            nearestDistance = distance;
+        }
+    }
+
+    if (nearestStep.has_value())
+        return *nearestStep / 100.0;
+
+    // The encoder keeps every byte within 0..127, so each byte has a value within a few percent of
+    // the range; the limit only bounds the search.
+    constexpr int searchLimit = 1000 * hundredth;
+    for (int d = 1; d <= searchLimit; ++d)
+    {
+        if (encodesToByte (range.lowest * hundredth - d))
+            return (range.lowest * hundredth - d) / 100.0;
+        if (encodesToByte (range.highest * hundredth + d))
+            return (range.highest * hundredth + d) / 100.0;
+    }
+
+    jassertfalse;
+    return range.lowest;
 }
 
 class Writer
@@ -143,8 +172,9 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
 
     writer.set (ids::default_view, ids::globalBank, (int) display[0]);
     writer.set (ids::screen_brightness, ids::globalBank,
-                brightnessFor (display[1], screenBrightnessByte, screenBrightnessStep));
-    writer.set (ids::led_brightness, ids::globalBank, brightnessFor (display[2], ledBrightnessByte, 1));
+                brightnessFor (display[1], screenBrightnessByte, ids::screen_brightness));
+    writer.set (ids::led_brightness, ids::globalBank,
+                brightnessFor (display[2], ledBrightnessByte, ids::led_brightness));
 
     configuration = writer.tree;
     return juce::Result::ok();

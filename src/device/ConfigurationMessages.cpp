@@ -1,5 +1,6 @@
 #include "ConfigurationMessages.h"
 
+#include "model/ControlRanges.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
@@ -29,47 +30,9 @@ juce::uint8 toDataByte (double value)
     return toDataByte ((int) juce::jlimit ((double) lowestDataByte, (double) highestDataByte, value));
 }
 
-// The leading integer of a text, read the way juce::var reads it (leading white space, an optional
-// minus sign, then digits), but saturating where juce::var would wrap around: an edited preset file
-// holding "99999999999" must not come out as some arbitrary small number.
-int leadingInteger (const juce::String& text)
-{
-    constexpr juce::int64 limit = std::numeric_limits<int>::max();
-
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-
-    juce::int64 magnitude = 0;
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-        magnitude = juce::jmin (limit + 1, magnitude * 10 + (c - '0'));
-
-    return (int) juce::jlimit (-limit - 1, limit, negative ? -magnitude : magnitude);
-}
-
-// juce::var's integer conversion (a double truncated toward zero, a string's leading integer, a
-// boolean 0 or 1), saturating at the int range instead of overflowing.
-int toInteger (const juce::var& value)
-{
-    if (value.isDouble())
-    {
-        const auto d = (double) value;
-        if (std::isnan (d))
-            return 0;
-        return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(),
-                                   d);
-    }
-
-    if (value.isInt64())
-        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
-                                   (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
-
-    if (value.isString())
-        return leadingInteger (value.toString());
-
-    return (int) value;
-}
+// juce::var's integer conversion, saturating instead of overflowing: what the unit receives, and
+// what the editor's on/off controls show.
+int toInteger (const juce::var& value) { return controlRanges::wholeNumberAsSent (value); }
 
 class Encoder
 {

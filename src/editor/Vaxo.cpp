@@ -1,7 +1,9 @@
 #include "Vaxo.h"
 
+#include "ValueMarks.h"
 #include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
+#include "model/ControlRanges.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
@@ -120,8 +122,12 @@ juce::Slider makeRangeSlider() { return juce::Slider (juce::Slider::TwoValueVert
 // A parameter that has no value to show: undefined, or void when even its bank's list was missing.
 bool isMissing (const juce::var& value) { return value.isUndefined() || value.isVoid(); }
 
-// What a control shows of a stored number: the number, within the control's range. A value that is
-// no number at all (NaN) shows where 0 would, as the upload reads it. The stored value stays as it is.
+// An on/off value as the unit receives it: "true" in a preset file is 0 to the unit, and 0.5 is 0.
+bool isOn (const juce::var& value) { return controlRanges::wholeNumberAsSent (value) != 0; }
+
+// Where a control stands for a stored number: the number, within the control's range. A value that
+// is no number at all (NaN) stands where 0 would, as the upload reads it. The stored value stays as
+// it is, and a control that cannot stand at it shows it in its text (see ValueMarks).
 double shownNumber (const juce::var& stored, double minimum, double maximum)
 {
     const auto number = (double) stored;
@@ -136,7 +142,7 @@ double shownNumber (const juce::var& stored, const juce::Slider& slider)
 // The unit shows five characters of a name, and a multi-line, word-wrapped field lays out all
 // it holds on every change: a long word without spaces there takes many seconds. A field shows this much
 // of a stored text at most; the stored text stays whole.
-constexpr size_t maxShownTextLength = 256;
+constexpr size_t maxShownTextLength = (size_t) controlRanges::maxTextLength;
 
 juce::String shownText (const juce::var& stored)
 {
@@ -201,27 +207,6 @@ float fittingPointHeight (const juce::Label& label, float designPointHeight, int
         font = font.withPointHeight (font.getHeightInPoints() - 0.5f);
 
     return font.getHeightInPoints();
-}
-
-// A name is saved in a preset, and XML 1.0 has no way to hold control characters other than tab
-// and line breaks: a pasted one would make the saved file one that no XML reader accepts.
-juce::String withoutCharactersXmlForbids (const juce::String& text)
-{
-    // Built as bytes and made a String once: appending to a juce::String looks for its end each
-    // time, which is slow for a long pasted text.
-    std::string kept;
-    kept.reserve (text.getNumBytesAsUTF8());
-
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto* characterStart = p.getAddress();
-        const auto c = p.getAndAdvance();
-
-        if (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c != 0xfffe && c != 0xffff))
-            kept.append (characterStart, (size_t) (p.getAddress() - characterStart));
-    }
-
-    return juce::String::fromUTF8 (kept.data(), (int) kept.size());
 }
 
 // A slider hands its tooltip to its buttons and text box only when they are made; these are
@@ -403,13 +388,15 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     for (auto& slider : ccSliders)
         keepValueOnTextThatIsNoNumber (slider);
 
+    for (auto* slider : {&midiChannelSlider, &screenBrightnessSlider, &ledBrightnessSlider})
+        valueMarks::letShowStoredText (*slider);
+    for (auto& slider : ccSliders)
+        valueMarks::letShowStoredText (slider);
+    for (auto& slider : rangeSliders)
+        valueMarks::letShowStoredText (slider);
+
     state->tree.addListener (this);
     defaultState = state->tree.createCopy();
-
-    // The controls show the model from the start: should the start-up preset fail to load, the
-    // model keeps the factory configuration and no notification would ever bring it to screen.
-    refreshControls (*state, ids::globalBank);
-    refreshControls (*state, selectedBank);
 
     // Every press anywhere inside the editor, the top bar included, reaches mouseDown after the
     // pressed child has handled it, so that each gesture starts its own undo step.
@@ -425,6 +412,12 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         editor.addKeyListener (&shortcutKeys);
 
     dressTooltips();
+
+    // The controls show the model from the start: should the start-up preset fail to load, the
+    // model keeps the factory configuration and no notification would ever bring it to screen.
+    // After the tooltips, which a control marked for its value keeps beneath its mark.
+    refreshControls (*state, ids::globalBank);
+    refreshControls (*state, selectedBank);
 }
 
 Vaxo::~Vaxo()
@@ -1001,35 +994,32 @@ void Vaxo::valueTreeRedirected (juce::ValueTree& tree)
 }
 
 //==============================================================================
-bool Vaxo::readResolution() { return (bool) state->getParameter (ids::midi14BitToggle, ids::globalBank); }
+bool Vaxo::readResolution() { return isOn (state->getParameter (ids::midi14BitToggle, ids::globalBank)); }
 
 void Vaxo::refreshControls (ControllerState& source, int bankIndex)
 {
     const auto resolution = source.getParameter (ids::midi14BitToggle, ids::globalBank);
-    const auto is14Bit = isMissing (resolution) ? false : (bool) resolution;
+    const auto is14Bit = isMissing (resolution) ? false : isOn (resolution);
+
+    // Each control shows the value stored, marked when it does not offer it (see ValueMarks).
+    const auto show = [&source, bankIndex] (juce::Slider& slider, const juce::Identifier& parameter)
+    {
+        if (const auto value = source.getParameter (parameter, bankIndex); !isMissing (value))
+            valueMarks::showOnSlider (slider, parameter, value, shownNumber (value, slider));
+    };
 
     if (bankIndex == ids::globalBank)
     {
-        if (const auto channel = source.getParameter (ids::channel_select, ids::globalBank); !isMissing (channel))
-            midiChannelSlider.setValue (shownNumber (channel, midiChannelSlider), juce::dontSendNotification);
+        show (midiChannelSlider, ids::channel_select);
 
         if (!isMissing (resolution))
-        {
-            resolutionButtons[1].setToggleState (is14Bit, juce::dontSendNotification);
-            resolutionButtons[0].setToggleState (!is14Bit, juce::dontSendNotification);
-        }
+            valueMarks::showOnToggle (resolutionButtons[0], resolutionButtons[1], ids::midi14BitToggle, resolution);
 
         if (const auto view = source.getParameter (ids::default_view, ids::globalBank); !isMissing (view))
-        {
-            viewButtons[1].setToggleState ((bool) view, juce::dontSendNotification);
-            viewButtons[0].setToggleState (!(bool) view, juce::dontSendNotification);
-        }
+            valueMarks::showOnToggle (viewButtons[0], viewButtons[1], ids::default_view, view);
 
-        if (const auto screen = source.getParameter (ids::screen_brightness, ids::globalBank); !isMissing (screen))
-            screenBrightnessSlider.setValue (shownNumber (screen, screenBrightnessSlider), juce::dontSendNotification);
-
-        if (const auto led = source.getParameter (ids::led_brightness, ids::globalBank); !isMissing (led))
-            ledBrightnessSlider.setValue (shownNumber (led, ledBrightnessSlider), juce::dontSendNotification);
+        show (screenBrightnessSlider, ids::screen_brightness);
+        show (ledBrightnessSlider, ids::led_brightness);
 
         refreshDisplayPreview();
         return;
@@ -1039,8 +1029,7 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
     describeFaderControllers (is14Bit, bankIndex);
 
     for (size_t n = 0; n < ids::buttonCc.size(); ++n)
-        if (const auto number = source.getParameter (ids::buttonCc[n], bankIndex); !isMissing (number))
-            ccSliders[n + 4].setValue (shownNumber (number, ccSliders[n + 4]), juce::dontSendNotification);
+        show (ccSliders[n + 4], ids::buttonCc[n]);
 
     for (size_t k = 0; k < rangeSliders.size(); ++k)
         refreshRangeSlider (rangeSliders[k], is14Bit, ids::maxMsb[k], ids::minMsb[k], ids::maxLsb[k], ids::minLsb[k],
@@ -1063,11 +1052,11 @@ void Vaxo::refreshDisplayPreview()
         return value == nullptr || isMissing (*value) ? defaults::valueFor (parameter, bank) : *value;
     };
 
-    const auto is14Bit = (bool) read (ids::midi14BitToggle, ids::globalBank);
+    const auto is14Bit = isOn (read (ids::midi14BitToggle, ids::globalBank));
 
     UnitDisplayPreview::Content content;
     content.bankName = bankNames[(size_t) selectedBank];
-    content.showsNames = (bool) read (ids::default_view, ids::globalBank);
+    content.showsNames = isOn (read (ids::default_view, ids::globalBank));
 
     for (size_t n = 0; n < 4; ++n)
     {
@@ -1136,7 +1125,8 @@ void Vaxo::applyResolution (bool is14Bit, int bankIndex)
             if (isMissing (controller))
                 continue;
 
-            setCcPairSuffix (slider, (int) shownNumber (controller, 0, range7BitMax));
+            // The second controller of the pair, as the unit takes it from the byte it receives.
+            setCcPairSuffix (slider, juce::jlimit (0, range7BitMax, controlRanges::wholeNumberAsSent (controller)));
         }
         else
         {
@@ -1146,7 +1136,7 @@ void Vaxo::applyResolution (bool is14Bit, int bankIndex)
                 continue;
         }
 
-        slider.setValue (shownNumber (controller, slider), juce::dontSendNotification);
+        valueMarks::showOnSlider (slider, controllerIds[n], controller, shownNumber (controller, slider));
     }
 }
 
@@ -1154,22 +1144,58 @@ void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::I
                                const juce::Identifier& minMsb, const juce::Identifier& maxLsb,
                                const juce::Identifier& minLsb, int bankIndex)
 {
+    // What a thumb stands for when a part it is made of is not offered, and why not.
+    juce::StringArray problems;
+    const auto read = [this, bankIndex, &problems] (const juce::Identifier& parameter)
+    {
+        const auto value = state->getParameter (parameter, bankIndex);
+        problems.addIfNotAlreadyThere (controlRanges::describeProblem (parameter, value));
+        return value;
+    };
+    const auto textIfMarked = [] (const juce::Identifier& parameter, const juce::var& value)
+    {
+        return controlRanges::describeProblem (parameter, value).isEmpty() ? juce::String()
+                                                                           : controlRanges::valueText (value);
+    };
+
     juce::var max, min;
+    juce::String maxText, minText;
 
     if (is14Bit)
     {
+        const auto maxHigh = read (maxMsb), minHigh = read (minMsb), maxLow = read (maxLsb), minLow = read (minLsb);
+
         // An undefined part counts as 0, so a half-written range still shows.
-        const auto part = [this, bankIndex] (const juce::Identifier& parameter)
-        { return (int) shownNumber (state->getParameter (parameter, bankIndex), 0, range7BitMax); };
-        const auto maxHigh = part (maxMsb), minHigh = part (minMsb), maxLow = part (maxLsb), minLow = part (minLsb);
-        max = maxHigh * valuesPerMsb + maxLow;
-        min = minHigh * valuesPerMsb + minLow;
+        const auto part = [] (const juce::var& value) { return (int) shownNumber (value, 0, range7BitMax); };
+        max = part (maxHigh) * valuesPerMsb + part (maxLow);
+        min = part (minHigh) * valuesPerMsb + part (minLow);
+
+        // A thumb whose parts are not all offered names the value they make.
+        const auto combined = [] (const juce::Identifier& high, const juce::var& highValue, const juce::Identifier& low,
+                                  const juce::var& lowValue)
+        {
+            if (controlRanges::describeProblem (high, highValue).isEmpty() &&
+                controlRanges::describeProblem (low, lowValue).isEmpty())
+                return juce::String();
+
+            const auto highNumber = controlRanges::numberIn (highValue), lowNumber = controlRanges::numberIn (lowValue);
+            if (highNumber.has_value() && lowNumber.has_value())
+                return controlRanges::valueText (*highNumber * valuesPerMsb + *lowNumber);
+
+            return controlRanges::valueText (highValue) + " x 128 + " + controlRanges::valueText (lowValue);
+        };
+        maxText = combined (maxMsb, maxHigh, maxLsb, maxLow);
+        minText = combined (minMsb, minHigh, minLsb, minLow);
     }
     else
     {
-        max = state->getParameter (maxMsb, bankIndex);
-        min = state->getParameter (minMsb, bankIndex);
+        max = read (maxMsb);
+        min = read (minMsb);
+        maxText = textIfMarked (maxMsb, max);
+        minText = textIfMarked (minMsb, min);
     }
+
+    problems.removeEmptyStrings();
 
     if (isMissing (max) || isMissing (min))
         return;
@@ -1177,6 +1203,11 @@ void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::I
     // A stored minimum above the maximum is shown the right way round and left as stored.
     const auto a = shownNumber (min, slider), b = shownNumber (max, slider);
     slider.setMinAndMaxValues (juce::jmin (a, b), juce::jmax (a, b), juce::dontSendNotification);
+
+    if (a > b)
+        std::swap (maxText, minText);
+
+    valueMarks::showOnRangeSlider (slider, maxText, minText, problems);
 }
 
 void Vaxo::setCcPairSuffix (juce::Slider& slider, int n)
@@ -1305,7 +1336,8 @@ void Vaxo::textEditorFocusLost (juce::TextEditor& editor)
         if (state->undoManager != nullptr)
             state->undoManager->beginNewTransaction();
 
-        state->setParameter (ids::textIds[i], withoutCharactersXmlForbids (editor.getText()), bank);
+        // The model drops what a preset file could not hold.
+        state->setParameter (ids::textIds[i], editor.getText(), bank);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "BankOperations.h"
 
+#include "ControlRanges.h"
 #include "ControllerState.h"
 #include "Defaults.h"
 #include "Identifiers.h"
 #include "ParameterTable.h"
 
 #include <cmath>
+#include <limits>
 
 namespace bankOperations
 {
@@ -51,6 +53,19 @@ namespace
     }
 
     bool isMissing (const juce::var& value) { return value.isUndefined() || value.isVoid(); }
+
+    // More digits than this are a number beyond every range, whatever they say.
+    constexpr int maxDigits = 9;
+
+    // The control a value of a text lands in: of the bank's fader or button it names, or, for a
+    // strip that may be pasted into any fader or button, of "the fader" or "the button".
+    juce::String controlOf (Kind kind, const juce::Identifier& parameter)
+    {
+        const auto name = controlRanges::controlName (parameter);
+        if (kind == Kind::bank)
+            return name;
+        return "the " + kindName (kind) + "'s " + name.fromFirstOccurrenceOf (" ", false, false);
+    }
 
     juce::Result failure (int line, const juce::String& why)
     {
@@ -183,14 +198,32 @@ juce::Result fromText (const juce::String& text, Content& content)
             if (!valueText.startsWithChar ('"') || juce::JSON::parseQuotedString (p, quoted).failed() ||
                 !p.findEndOfWhitespace().isEmpty())
                 return failure (n + 1, "\"" + key + "\" needs a text in double quotes");
-            read.values[position] = quoted.toString();
+
+            // What a preset file cannot hold is dropped, as when typing; a text longer than a name
+            // field holds is refused, as the field would not take it.
+            const auto name = controlRanges::savableText (quoted.toString());
+            if (name.length() > controlRanges::maxTextLength)
+                return failure (n + 1, "\"" + key + "\" holds " + juce::String (name.length()) +
+                                           " characters; a name holds at most " +
+                                           juce::String (controlRanges::maxTextLength));
+            read.values[position] = name;
         }
         else
         {
-            if (!valueText.containsOnly ("0123456789") || valueText.isEmpty() || valueText.length() > 3 ||
-                valueText.getIntValue() > highestNumber)
-                return failure (n + 1, "\"" + key + "\" needs a whole number from 0 to 127");
-            read.values[position] = valueText.getIntValue();
+            const auto digits = valueText.startsWithChar ('-') ? valueText.substring (1) : valueText;
+            if (digits.isEmpty() || !digits.containsOnly ("0123456789"))
+                return failure (n + 1, "\"" + key + "\" needs a whole number");
+
+            // A number the control cannot offer is refused, named with the control's range: pasted,
+            // it would be saved and sent as it is while the control showed another.
+            const auto range = controlRanges::rangeOf (parameters[position]);
+            const auto number =
+                digits.length() > maxDigits ? std::numeric_limits<juce::int64>::max() : valueText.getLargeIntValue();
+            if (range.has_value() && (number < range->lowest || number > range->highest))
+                return failure (n + 1, "\"" + key + "\" is " + valueText + ", outside " +
+                                           controlRanges::describe (*range) + " of " +
+                                           controlOf (read.kind, parameters[position]));
+            read.values[position] = (int) number;
         }
 
         seen[position] = true;
@@ -211,8 +244,11 @@ void paste (ControllerState& state, const Content& content, int bank, int strip)
 
     for (size_t i = 0; i < parameters.size() && i < content.values.size(); ++i)
     {
+        // A value its control does not offer is replaced even where it reads as the same number
+        // ("abc" as 0): the paste is meant to leave what it holds.
         const auto* stored = table.find (parameters[i], bank);
-        if (stored != nullptr && ParameterTable::sameValue (*stored, content.values[i]))
+        if (stored != nullptr && ParameterTable::sameValue (*stored, content.values[i]) &&
+            controlRanges::describeProblem (parameters[i], *stored).isEmpty())
             continue;
 
         // A node missing from a broken preset is made first, so that the value has somewhere to land.

@@ -18,9 +18,10 @@ class ControllerState;
 //     ...
 //     text = "Volume"
 //
-// Numbers are whole numbers 0 to 127, as one data byte carries them; texts are quoted, with the
-// escapes of JSON. A text that is not exactly such a block, with every value of its kind once,
-// is refused whole.
+// Numbers are whole numbers within the range of the control they land in (see ControlRanges);
+// texts are quoted, with the escapes of JSON, and lose what a preset file cannot hold. A text that
+// is not exactly such a block, with every value of its kind once, or that holds a number its
+// control does not offer or a name longer than a name field takes, is refused whole.
 namespace bankOperations
 {
 enum class Kind
@@ -46,7 +47,8 @@ Content copy (ControllerState& state, Kind kind, int bank, int strip = 0);
 
 juce::String toText (const Content& content);
 
-// Reads a text made by toText. On failure `content` is left alone and the result says why.
+// Reads a text made by toText. On failure `content` is left alone and the result says why, naming
+// the line, and for a number the value and its control's range.
 juce::Result fromText (const juce::String& text, Content& content);
 
 // Writes the content into the bank (and strip). Only values that differ are written, so that a

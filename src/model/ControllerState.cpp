@@ -1,6 +1,17 @@
 #include "ControllerState.h"
 
+#include "ControlRanges.h"
 #include "Identifiers.h"
+
+namespace
+{
+// Every text that reaches the model can be saved: a character a preset file cannot hold is dropped
+// on the way in, rather than making the next save a file that no reader accepts.
+juce::var savable (const juce::var& value)
+{
+    return value.isString() ? juce::var (controlRanges::savableText (value.toString())) : value;
+}
+} // namespace
 
 ControllerState::ControllerState (const juce::Identifier& rootType, juce::UndoManager* undoManagerToUse)
     : tree (rootType), undoManager (undoManagerToUse)
@@ -17,7 +28,7 @@ juce::ValueTree ControllerState::createParameterNode (const juce::Identifier& no
 {
     juce::ValueTree node (nodeType);
     node.setProperty (ids::id, parameter.toString(), undoManager);
-    node.setProperty (ids::value, initialValue, undoManager);
+    node.setProperty (ids::value, savable (initialValue), undoManager);
     return node;
 }
 
@@ -65,7 +76,7 @@ void ControllerState::setParameter (const juce::Identifier& parameter, const juc
     if (!node.isValid())
         return;
 
-    node.setProperty (ids::value, newValue, undoManager);
+    node.setProperty (ids::value, savable (newValue), undoManager);
 
     list.removeChild (node, undoManager);
     list.appendChild (node, undoManager);

@@ -14,7 +14,8 @@ public:
     juce::var getParameter (const juce::Identifier& parameter, int bank);
 
     // Moves the written node to the end of its list and the list to the end of the root. A write
-    // to a parameter without a node is dropped.
+    // to a parameter without a node is dropped. A text loses the characters a preset file cannot
+    // hold (see controlRanges::savableText), here and in addParameter.
     void setParameter (const juce::Identifier& parameter, const juce::var& newValue, int bank);
 
     // Adds the parameter if it is missing; an existing value is kept.

@@ -3,6 +3,7 @@
 #include "PresetException.h"
 #include "PresetLibrary.h"
 #include "device/ConfigurationDecoder.h"
+#include "model/ControlRanges.h"
 #include "model/Identifiers.h"
 
 namespace
@@ -584,7 +585,26 @@ void PresetBar::loadSyx (const juce::File& file, const juce::String& name, const
         return;
     }
 
-    askBeforeDiscarding (what, [this, configuration, name] { replaceConfiguration (configuration, name); });
+    // What the unit took as it was sent, the controls may not offer: the configuration is loaded as
+    // it is, each such value is marked on its control, and named here.
+    juce::StringArray outside;
+    for (const auto& finding : controlRanges::valuesTheControlsDoNotOffer (configuration))
+        outside.add (finding.describe());
+
+    askBeforeDiscarding (what,
+                         [this, configuration, name, outside, fileName = file.getFileName()]
+                         {
+                             replaceConfiguration (configuration, name);
+
+                             if (!outside.isEmpty())
+                                 juce::AlertWindow::showMessageBoxAsync (
+                                     juce::MessageBoxIconType::NoIcon, "Values outside their controls",
+                                     fileName + " holds " + juce::String (outside.size()) +
+                                         (outside.size() == 1 ? " value" : " values") +
+                                         " that the editor's controls do not offer. They are kept as the unit "
+                                         "received them and marked on their controls:\n" +
+                                         outside.joinIntoString ("\n"));
+                         });
 }
 
 void PresetBar::importSyx (const juce::File& file)

@@ -411,18 +411,7 @@ void checkSavedFormLoads (const juce::ValueTree& tree)
 } // namespace
 
 //==============================================================================
-juce::Result savePresetToFile (juce::ValueTree tree, juce::File file)
-{
-    const auto xml = tree.createCopy().createXml();
-
-    if (xml == nullptr)
-        return juce::Result::fail ("the configuration has no content to write");
-
-    juce::MemoryOutputStream document;
-    xml->writeTo (document);
-
-    return atomicFile::write (file, document.getData(), document.getDataSize());
-}
+juce::Result savePresetToFile (juce::ValueTree tree, juce::File file) { return presetFile::save (tree, file); }
 
 namespace presetFile
 {
@@ -493,6 +482,39 @@ juce::MemoryBlock toDocument (const juce::ValueTree& tree)
         xml->writeTo (document);
 
     return document.getMemoryBlock();
+}
+
+juce::Result checkLoads (const juce::MemoryBlock& document, const juce::Identifier& expectedType)
+{
+    try
+    {
+        load (document.getData(), document.getSize(), expectedType);
+    }
+    catch (const PresetException& e)
+    {
+        return juce::Result::fail ("the preset would not load again (" + juce::String::fromUTF8 (e.what()) + ")");
+    }
+
+    return juce::Result::ok();
+}
+
+juce::Result save (const juce::ValueTree& tree, const juce::File& file)
+{
+    // The same document toDocument makes, from a copy, so that writing touches neither the live
+    // tree nor its listeners.
+    const auto document = toDocument (tree.createCopy());
+
+    if (document.isEmpty())
+        return juce::Result::fail ("the configuration has no XML form");
+
+    if (document.getSize() > (size_t) maxFileBytes)
+        return juce::Result::fail ("the preset would take " + juce::String ((juce::int64) document.getSize()) +
+                                   " bytes, more than the " + juce::String (maxFileBytes) + " a preset file may hold");
+
+    if (const auto loads = checkLoads (document, tree.getType()); loads.failed())
+        return loads;
+
+    return atomicFile::write (file, document.getData(), document.getSize());
 }
 
 juce::ValueTree prepare (juce::ValueTree tree, const juce::Identifier& expectedType)

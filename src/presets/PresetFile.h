@@ -6,10 +6,10 @@
 
 #include <optional>
 
-// Writes the settings tree to a preset file: a deep copy is converted to XML and written to a
-// temporary file beside the target, which then replaces the target in one move, so a failed or
-// interrupted write never leaves a damaged preset. Fails, with the system's reason, when the file
-// could not be written in full; the target is then as it was.
+// Writes the settings tree to a preset file (see presetFile::save): a temporary file beside the
+// target replaces it in one move, so a failed or interrupted write never leaves a damaged preset.
+// Fails, with the reason, when the file would not load again or could not be written in full; the
+// target is then as it was.
 juce::Result savePresetToFile (juce::ValueTree tree, juce::File file);
 
 // Reading preset files. A preset file comes from outside and may hold anything; every check runs
@@ -52,6 +52,17 @@ void completeWithFactoryDefaults (juce::ValueTree& tree);
 
 // The bytes a preset file holds for the tree: the XML savePresetToFile writes.
 juce::MemoryBlock toDocument (const juce::ValueTree& tree);
+
+// Whether a preset file holding the document would load as a tree of the type: the loader's own
+// verdict. Fails with the loader's message otherwise.
+juce::Result checkLoads (const juce::MemoryBlock& document, const juce::Identifier& expectedType);
+
+// Writes the tree to a preset file: its XML is written to a temporary file beside the target,
+// which then replaces the target in one move, so a failed or interrupted write never leaves a
+// damaged preset. A tree whose file the loader would refuse (a character XML cannot hold, more
+// than a preset may hold) is not written at all: the editor never saves a preset it cannot load
+// again. Fails with the reason; the target is then as it was.
+juce::Result save (const juce::ValueTree& tree, const juce::File& file);
 
 // What load does once the file is read: check the type, complete, and make sure that what is
 // saved from the completed tree loads again. Raises PresetException.

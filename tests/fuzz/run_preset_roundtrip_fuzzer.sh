@@ -26,7 +26,8 @@ fuzz_setup "${2:-$root/build-fuzz-roundtrip}"
 fuzz_build preset_roundtrip_fuzzer \
     "$modules/juce_core/juce_core.cpp" "$modules/juce_events/juce_events.cpp" \
     "$modules/juce_data_structures/juce_data_structures.cpp" \
-    "$root/src/model/Defaults.cpp" "$root/src/model/ControllerState.cpp" \
+    "$root/src/model/Defaults.cpp" "$root/src/model/ControllerState.cpp" "$root/src/model/ControlRanges.cpp" \
+    "$root/src/model/ParameterTable.cpp" \
     "$root/src/presets/PresetFile.cpp" "$root/src/presets/PresetException.cpp" "$root/src/presets/AtomicFile.cpp" \
     "$here/PresetRoundTripFuzzer.cpp"
 

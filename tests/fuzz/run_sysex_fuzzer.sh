@@ -17,7 +17,8 @@ fuzz_setup "${2:-$root/build-fuzz-sysex}"
 fuzz_build sysex_decoder_fuzzer \
     "$modules/juce_core/juce_core.cpp" "$modules/juce_events/juce_events.cpp" \
     "$modules/juce_data_structures/juce_data_structures.cpp" \
-    "$root/src/model/Defaults.cpp" "$root/src/model/ControllerState.cpp" \
+    "$root/src/model/Defaults.cpp" "$root/src/model/ControllerState.cpp" "$root/src/model/ControlRanges.cpp" \
+    "$root/src/model/ParameterTable.cpp" \
     "$root/src/device/ConfigurationMessages.cpp" "$root/src/device/ConfigurationDecoder.cpp" \
     "$here/SysExDecoderFuzzer.cpp"
 

@@ -18,6 +18,9 @@
 //   names.png           names the unit cannot show whole, in the "Name" view: the faceplate's
 //                       display previews them with their marks, a long name ends in an ellipsis
 //   bank-menu.png       the menu of a right-click on a bank button
+//   out-of-range.png    values a preset file held that the controls do not offer, shown as they
+//                       are and marked: MIDI CH 127, F1 CC 127, B2 NOTE "abc", F3's range with a
+//                       minimum of 200, the default view 5, the display brightness 2
 #include "app/MainComponent.h"
 #include "device/UnitModel.h"
 #include "editor/AboutWindow.h"
@@ -298,6 +301,33 @@ int main (int argc, char** argv)
             ok &= writeWithMenuOpen (
                 deaf, [&deaf] { deaf.getEditor()->getUnitMonitor()->checkButton.triggerClick(); }, "input menu",
                 folder.getChildFile ("check-without-input.png"));
+        }
+
+        {
+            RecordingMidiOutputs outputs;
+            MainComponent beyond (outputs, library);
+            beyond.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+
+            // Put in place past the controls, as a preset file or an import brings them.
+            auto configuration = beyond.getControllerState().tree.createCopy();
+            const auto set = [&configuration] (const juce::Identifier& list, const juce::Identifier& parameter,
+                                               const juce::var& value)
+            {
+                configuration.getChildWithName (list)
+                    .getChildWithProperty (ids::id, parameter.toString())
+                    .setProperty (ids::value, value, nullptr);
+            };
+            set (ids::gList, ids::channel_select, 127);
+            set (ids::gList, ids::default_view, 5);
+            set (ids::gList, ids::screen_brightness, 2);
+            set (ids::aList, ids::fader1_cc, 127);
+            set (ids::aList, ids::button2_cc, "abc");
+            set (ids::aList, ids::min3_msb, 200);
+            beyond.getControllerState().tree = configuration;
+            letMessagesRun();
+            ok &= writePng (beyond.createComponentSnapshot (beyond.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("out-of-range.png"));
         }
 
         {
