@@ -960,3 +960,37 @@ TEST (UnitMonitorMemory, NonsenseInTheSettingsStartsWithTheDefaults)
         EXPECT_EQ (run.monitor.inputChooser.getText(), "In: " + unitName);
     }
 }
+
+// Without the system's MIDI service there is nothing to choose, and "No Devices Found" would hide
+// why: both choosers and UPLOAD give the system's reason instead.
+TEST_F (UnitMonitorTest, AMissingMidiSystemIsNamedWhereADeviceIsChosen)
+{
+    const juce::String reason ("open /dev/snd/seq failed: No such file or directory");
+    const auto sentence = "The MIDI system is not available: " + reason;
+
+    editor.topBar.pollOutputs();
+    monitor.updateInput();
+    ASSERT_EQ (editor.topBar.deviceCombo.getNumItems(), 1);
+
+    outputs.setDevices ({});
+    inputs.setDevices ({});
+    outputs.setUnavailableReason (reason);
+    inputs.setUnavailableReason (reason);
+    editor.topBar.pollOutputs();
+    monitor.updateInput();
+    pumpMessages();
+
+    auto& chooser = editor.topBar.deviceCombo;
+    EXPECT_EQ (chooser.getNumItems(), 0);
+    EXPECT_EQ (chooser.getTextWhenNoChoicesAvailable(), sentence);
+    EXPECT_EQ (chooser.getTooltip(), sentence);
+    EXPECT_TRUE (editor.uploadButton.getTooltip().startsWith (sentence + "\n")) << editor.uploadButton.getTooltip();
+    EXPECT_EQ (monitor.inputChooser.getTooltip(), sentence);
+
+    // Once there is an output, the reason goes.
+    outputs.setUnavailableReason ({});
+    outputs.addDevice (unitName, outputId);
+    editor.topBar.pollOutputs();
+    EXPECT_EQ (chooser.getTooltip().contains ("not available"), false) << chooser.getTooltip();
+    EXPECT_EQ (chooser.getTextWhenNoChoicesAvailable(), "No Devices Found");
+}

@@ -576,7 +576,7 @@ TEST_F (UnitState, AFileThatIsNotAConfigurationIsRefusedWithTheReason)
         {"trailing bytes", withTail ({0x01}), "1 byte follows the third message"},
         {"a message ended early", bytesOf ({0xf0, 0x01, 0xf7}), "the file ends after 1 of the 3 messages"},
         {"messages too short", bytesOf ({0xf0, 0x01, 0xf7, 0xf0, 0x01, 0xf7, 0xf0, 0x01, 0xf7}),
-         "message 1 (controls) has 1 data bytes"},
+         "message 1 (controls) has 1 data byte;"},
     };
 
     for (const auto& c : cases)

@@ -382,6 +382,16 @@ void UnitMonitor::fillChooser (const juce::Array<juce::MidiDeviceInfo>& availabl
         why = "The input " + chosenName + " is not connected: the editor listens on it once it is back";
     }
 
+    // No input at all because the system's MIDI service is missing: the system's reason, in the
+    // words the output chooser and vaxo-cli use, says more than any of the above.
+    if (available.isEmpty())
+        if (const auto unavailable = VaxoTopBar::describeMidiUnavailable (inputs.getUnavailableReason());
+            unavailable.isNotEmpty())
+        {
+            sameText = inputPrefix + "no MIDI";
+            why = unavailable;
+        }
+
     inputChooser.addItem (sameText, sameAsOutputId);
     inputChooser.addItem (noInputText, noInputId);
     // The menu lists each input once, below; this item stands for the rule, not for an input.

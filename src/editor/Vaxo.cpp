@@ -1099,7 +1099,9 @@ void Vaxo::describeFaderControllers (bool is14Bit, int bankIndex)
                   otherText + ")";
         }
 
-        setSliderTooltip (ccSliders[n], tip);
+        // A slider showing a value it does not offer says that instead (see ValueMarks).
+        if (!valueMarks::isMarked (ccSliders[n]))
+            setSliderTooltip (ccSliders[n], tip);
     }
 }
 

@@ -110,6 +110,7 @@ void VaxoTopBar::showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs)
 
     // An empty list because the system's MIDI service is missing is no "No Devices Found": the
     // user can do something about a missing sequencer or permission once told of it.
+    const auto unavailableBefore = midiUnavailableText;
     midiUnavailableText =
         outputs.isEmpty() ? describeMidiUnavailable (midiOutputs.getUnavailableReason()) : juce::String();
     deviceCombo.setTextWhenNoChoicesAvailable (midiUnavailableText.isNotEmpty() ? midiUnavailableText : noDevicesText);
@@ -142,7 +143,8 @@ void VaxoTopBar::showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs)
     // The chooser's text is fitted to its width when it is laid out; a new text is fitted anew.
     deviceCombo.resized();
 
-    if (before != std::make_pair (chosenOutput, chosenPosition >= 0) && onChosenOutputChanged != nullptr)
+    if ((before != std::make_pair (chosenOutput, chosenPosition >= 0) || unavailableBefore != midiUnavailableText) &&
+        onChosenOutputChanged != nullptr)
         onChosenOutputChanged();
 }
 

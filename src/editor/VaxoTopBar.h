@@ -56,7 +56,8 @@ public:
     void setPollInterval (int milliseconds);
     int getPollInterval() const noexcept { return getTimerInterval(); }
 
-    // Called whenever the chosen output, or whether it is connected, changes.
+    // Called whenever the chosen output, whether it is connected, or why there is no output to
+    // choose changes.
     std::function<void()> onChosenOutputChanged;
 
     PresetBar& getPresetBar() noexcept { return *presetBar; }

@@ -30,6 +30,10 @@ public:
 
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override;
 
+    // What the system would say when its MIDI service cannot be opened; empty unless set.
+    void setUnavailableReason (const juce::String& reason) { unavailableReason = reason; }
+    juce::String getUnavailableReason() override { return unavailableReason; }
+
     // Opens only an identifier that is listed now and does not refuse; an empty one never opens.
     std::unique_ptr<Output> openDevice (const juce::String& identifier) override;
 
@@ -49,6 +53,7 @@ public:
     void clearRecording();
 
 private:
+    juce::String unavailableReason;
     class RecordingOutput;
 
     juce::Array<juce::MidiDeviceInfo> devices;

@@ -24,6 +24,10 @@ public:
     void setRefusesToOpen (const juce::String& identifier, bool refuses = true);
 
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override;
+
+    // What the system would say when its MIDI service cannot be opened; empty unless set.
+    void setUnavailableReason (const juce::String& reason) { unavailableReason = reason; }
+    juce::String getUnavailableReason() override { return unavailableReason; }
     std::unique_ptr<Input> openDevice (const juce::String& identifier, Callback& callback) override;
 
     bool isOpen (const juce::String& identifier) const;
@@ -43,6 +47,7 @@ public:
     bool deliverHere (const juce::String& identifier, const juce::MidiMessage& message);
 
 private:
+    juce::String unavailableReason;
     class ScriptedInput;
 
     void forget (const juce::String& identifier);
