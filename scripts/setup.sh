@@ -62,8 +62,6 @@ apt_install()
 }
 
 mapfile -t missing < <(missing_of "${packages[@]}")
-# The fonts come from the npm registry; a machine that already has Node.js keeps its own npm.
-command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
