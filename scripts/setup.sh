@@ -14,9 +14,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${VAXO_BUILD_DIR:-$root/build}"
 mode="${1:-editor}"
 
+# ca-certificates lets the fonts of the About window be fetched over HTTPS (scripts/fetch-fonts.sh).
 packages=(
     juce-modules-source cmake ninja-build g++ pkg-config ccache
-    libxml2-dev fonts-dejavu-core python3-fonttools
+    libxml2-dev fonts-dejavu-core python3-fonttools ca-certificates
 )
 # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack finds the programs with file.
 package_packages=(dpkg-dev file)
