@@ -132,13 +132,18 @@ candidate_versions()
 resolve_version()
 {
     local package="$1" remembered="$apt_state/$1.version" version uri
+    # Without the network, asking the archive would only wait for its timeouts.
+    if [ "$index_refreshed" = no ] && [ -s "$remembered" ]; then
+        cat "$remembered"
+        return 0
+    fi
     for version in $(candidate_versions "$@"); do
         uri="$(apt-get "${apt_options[@]}" -qq --print-uris source "$package=$version" 2>/dev/null |
             sed -n "s/^'\([^']*\.dsc\)' .*/\1/p" | head -n 1)"
         [ -n "$uri" ] || continue
         rm -f "$apt_state/probe.dsc"
-        if timeout -k 5 60 /usr/lib/apt/apt-helper "${apt_options[@]}" download-file "$uri" "$apt_state/probe.dsc" \
-            >/dev/null 2>&1; then
+        if timeout -k 5 60 /usr/lib/apt/apt-helper "${apt_options[@]}" -o Acquire::http::Timeout=20 \
+            -o Acquire::https::Timeout=20 download-file "$uri" "$apt_state/probe.dsc" >/dev/null 2>&1; then
             echo "$version" >"$remembered"
             echo "$version"
             return 0
@@ -151,9 +156,11 @@ resolve_version()
 
 mkdir -p "$apt_state/sources" "$apt_state/lists/partial" "$apt_state/cache/archives/partial"
 derive_deb_src
+index_refreshed=yes
 if ! timeout -k 5 120 apt-get "${apt_options[@]}" -qq -o Acquire::Retries=1 -o Acquire::http::Timeout=20 \
     -o Acquire::https::Timeout=20 update >"$apt_state/update.log" 2>&1; then
     say "the Debian source index could not be refreshed (see $apt_state/update.log); using the last one"
+    index_refreshed=no
 fi
 
 [ -f "$googletest_source/CMakeLists.txt" ] || {
