@@ -4,7 +4,9 @@
 #
 #   bash scripts/build-windows.sh [FOLDER]        (FOLDER defaults to build/windows)
 #
-# FOLDER/deps         libjpeg, libpng, libxml2 and GoogleTest built for Windows (scripts/windows-deps.sh)
+# Installs what is missing of the toolchain first (scripts/setup.sh windows). libjpeg, libpng,
+# libxml2 and GoogleTest built for Windows come from the machine's cache, where
+# scripts/windows-deps.sh builds them once for every clone.
 # FOLDER/vaxo         the CMake build: src/app/vaxo_artefacts/Release/vaxo.exe, src/cli/vaxo-cli.exe,
 #                     and the test program under tests/ (run it under Wine: tests/windows_test.sh)
 # FOLDER/vaxo/packages  vaxo-<version>-windows-x64.zip and vaxo-<version>-windows-x64-setup.exe
@@ -26,7 +28,8 @@ skip()
     exit 77
 }
 
-toolchain_packages="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis (scripts/setup.sh installs them)"
+toolchain_packages="g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis (scripts/setup.sh windows installs them)"
+bash "$root/scripts/setup.sh" windows >&2 || true
 command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
     skip "no Windows build: the MinGW-w64 compiler is not installed; it needs $toolchain_packages"
 [ -f /usr/x86_64-w64-mingw32/lib/libz.a ] ||
@@ -35,17 +38,27 @@ command -v makensis >/dev/null ||
     skip "no Windows build: NSIS is not installed; it needs $toolchain_packages"
 
 status=0
-bash "$root/scripts/windows-deps.sh" "$folder/deps" || status=$?
+deps="$(bash "$root/scripts/windows-deps.sh")" || status=$?
 case "$status" in
 0) ;;
 3) skip "no Windows build: the sources of its libraries could not be fetched from Debian (see above)" ;;
 *) exit 1 ;;
 esac
 
+# Earlier builds kept the libraries in the build folder; the cache holds them now.
+if [ -f "$folder/deps/.vaxo-deps" ]; then
+    rm -rf -- "$folder/deps"
+fi
+
+# The libraries' folder changes with their key, and CMake's cached search results name the old
+# one: a new folder is configured afresh (what was compiled before comes back from ccache).
 build="$folder/vaxo"
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "VAXO_WINDOWS_DEPS:PATH=$deps" "$build/CMakeCache.txt"; then
+    rm -rf -- "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
-        -DVAXO_WINDOWS_DEPS="$folder/deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >"$folder/configure.log" 2>&1 || {
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
+        -DVAXO_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >"$folder/configure.log" 2>&1 || {
         cat "$folder/configure.log" >&2
         echo "build-windows: configuring the Windows build failed" >&2
         exit 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Puts the two Montserrat faces the About window uses, and their licence, into third_party/fonts/.
-# They come from one pinned release of an npm package; every file is checked against the SHA-256
-# written below before it is copied, so a changed or damaged download never reaches the build.
+# They come from one pinned release of an npm package, fetched from the registry with Python (which
+# the build needs anyway); the tarball and every file are checked against the SHA-256 sums
+# written below before anything is copied, so a changed or damaged download never reaches the build.
 # Does nothing when the files are already there and intact. Without them vaxo still builds and
 # the About window uses the default typeface.
 #
@@ -20,6 +21,8 @@ time_limit=60
 
 package="@expo-google-fonts/montserrat"
 version="0.4.2"
+tarball_url="https://registry.npmjs.org/$package/-/${package#*/}-$version.tgz"
+tarball_sum=27dfd624c74ba3240597a643d580ea8fe043eda17aceeee50364e08d542cd78e
 
 # file in the package | file name here | SHA-256
 files=(
@@ -69,20 +72,28 @@ if [ -f "$failure_marker" ]; then
     exit 1
 fi
 
-command -v npm >/dev/null || give_up "npm is not installed"
+command -v python3 >/dev/null || give_up "python3 is not installed"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# npm's own retries wait up to a minute each; one quick retry is enough, and the time limit
-# bounds what npm's timeouts leave open (name resolution, a server that stops answering).
-if ! (cd "$work" && timeout -k 5 "$time_limit" npm pack --loglevel=error --no-audit --no-fund --no-update-notifier \
-    --fetch-retries=1 --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=5000 --fetch-timeout=20000 \
-    "$package@$version" >/dev/null 2>"$work/npm.log"); then
-    reason="$(grep -E '^npm (error|ERR!) (code |FetchError|[0-9]{3} )' "$work/npm.log" | head -n 2 | sed -E 's/^npm (error|ERR!) //' | paste -sd ' ')"
+# The package's tarball, straight from the registry: nothing of Node.js is needed to read it. The
+# time limit bounds what the socket's own timeout leaves open (name resolution).
+if ! timeout -k 5 "$time_limit" python3 - "$tarball_url" "$work/package.tgz" 2>"$work/fetch.log" <<'PY'; then
+import sys
+import urllib.request
+
+url, target = sys.argv[1], sys.argv[2]
+with urllib.request.urlopen(url, timeout=20) as answer, open(target, "wb") as out:
+    out.write(answer.read())
+PY
+    reason="$(grep -v '^ ' "$work/fetch.log" | tail -n 1)"
     give_up "could not fetch $package@$version: ${reason:-no answer within $time_limit s}"
 fi
-tar -xzf "$work"/*.tgz -C "$work" || give_up "the package $package@$version could not be unpacked"
+actual="$(checksum_of "$work/package.tgz")"
+[ "$actual" = "$tarball_sum" ] ||
+    give_up "the tarball of $package@$version has SHA-256 '$actual', expected $tarball_sum"
+tar -xzf "$work/package.tgz" -C "$work" || give_up "the package $package@$version could not be unpacked"
 
 for entry in "${files[@]}"; do
     IFS='|' read -r source name sum <<<"$entry"

@@ -24,7 +24,7 @@ skip()
     exit 77
 }
 
-needs="the Windows build and Wine (scripts/setup.sh installs g++-mingw-w64-x86-64-posix, libz-mingw-w64-dev, wine, wine64, nsis, icoutils, imagemagick)"
+needs="the Windows build and Wine (scripts/setup.sh test installs g++-mingw-w64-x86-64-posix, libz-mingw-w64-dev, wine, wine64, nsis, icoutils, imagemagick)"
 for tool in x86_64-w64-mingw32-g++-posix wine wineserver winepath makensis wrestool icotool import compare; do
     command -v "$tool" >/dev/null || skip "Windows tests: $tool is not installed; they need $needs"
 done
