@@ -1337,7 +1337,10 @@ TEST_F (CliTest, APresetIsAPathOrANameInTheLibrary)
         {"Live/Club night", 0, 3, using_ ("Live/Club night", liveClubNight)},
         {"Live/Club night.preset", 0, 3, using_ ("Live/Club night.preset", liveClubNight)},
         {"./Live//Club night", 0, 3, using_ ("./Live//Club night", liveClubNight)},
-        {"Loud", 0, 4, using_ ("Loud", loud)},
+        // Where names ignore letter case (Windows), "Loud.preset" is that very file and is named so.
+        {"Loud", 0, 4,
+         using_ ("Loud",
+                 library.getChildFile ("Loud.preset").existsAsFile() ? library.getChildFile ("Loud.preset") : loud)},
         {"Here", 0, 5, ""}, // a path wins over a name of the library
         {"Nowhere", 1, 0,
          "vaxo-cli: Nowhere: no such file, nor a preset of that name in the library (looked for " +

@@ -693,6 +693,25 @@ TEST_F (EditorTest, ANumberBoxGivenTextThatIsNoNumberKeepsItsValue)
 // No caption, value or button runs into another, at the smallest window size and at larger and
 // taller ones: each caption's text fits its width and stays clear of every other child, and no two
 // controls share any space.
+// The captions of the resolution and view buttons keep their 13 pt and their quarter of the width at
+// the usual sizes (their text fits before the buttons), and the top bar its twentieth of the height
+// however tall the window is.
+TEST_F (EditorTest, CaptionsAndTheTopBarKeepTheirProportions)
+{
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{800, 1000}, std::pair{1600, 1200}})
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        main.setSize (width, height);
+
+        for (auto* caption : {&editor.resolutionLabel, &editor.defaultViewLabel})
+        {
+            EXPECT_FLOAT_EQ (caption->getFont().getHeightInPoints(), 13.0f) << caption->getText();
+            EXPECT_EQ (caption->getWidth(), juce::roundToInt (width * 0.25f)) << caption->getText();
+        }
+        EXPECT_EQ (editor.topBar.getHeight(), juce::roundToInt (height * 0.05f));
+    }
+}
+
 TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
 {
     const std::pair<int, int> sizes[]{{MainComponent::minimumWidth, MainComponent::minimumHeight},

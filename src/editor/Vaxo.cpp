@@ -44,7 +44,7 @@ constexpr int valuesPerMsb = 128;
 constexpr int rangePopupHoverMilliseconds = 2000;
 
 constexpr float minMaxLabelPointHeight = 10.0f;
-constexpr float smallestCaptionPointHeight = 6.0f;
+constexpr float smallestCaptionHorizontalScale = 0.75f;
 constexpr int captionGap = 4;
 constexpr float controlLabelPointHeight = 15.0f;
 constexpr float sectionLabelPointHeight = 13.0f;
@@ -195,18 +195,13 @@ void keepValueOnTextThatIsNoNumber (juce::Slider& slider)
     };
 }
 
-// The largest point height, up to the design size, at which the label's text fits its width.
-float fittingPointHeight (const juce::Label& label, float designPointHeight, int textRight)
+// The horizontal scale, at most 1, at which the label's text in its font fits before `textRight`.
+float fittingHorizontalScale (const juce::Label& label, const juce::Font& font, int textRight)
 {
     const auto available =
         (float) (juce::jmin (label.getRight(), textRight) - label.getX() - label.getBorderSize().getLeftAndRight());
-    auto font = label.getFont().withPointHeight (designPointHeight);
-
-    while (font.getStringWidthFloat (label.getText()) > available &&
-           font.getHeightInPoints() > smallestCaptionPointHeight)
-        font = font.withPointHeight (font.getHeightInPoints() - 0.5f);
-
-    return font.getHeightInPoints();
+    const auto width = font.withHorizontalScale (1.0f).getStringWidthFloat (label.getText());
+    return width > available && width > 0.0f ? available / width : 1.0f;
 }
 
 // A slider hands its tooltip to its buttons and text box only when they are made; these are
@@ -488,16 +483,22 @@ void Vaxo::resized()
     defaultViewLabel.setBoundsRelative (defaultViewLabelArea);
     layOutStrip (viewButtons, viewStrip);
 
-    // A caption keeps its box and its size while its text fits before its buttons, as at the usual
-    // window sizes; in a narrower window its text shrinks rather than run under them, and the two
-    // captions of the column keep one size.
-    auto captionPointHeight = sectionLabelPointHeight;
+    // A caption keeps its box and its 13 pt; where its text would run under its buttons (the
+    // editor's face is wider than the one these fractions were drawn for) the letters are narrowed
+    // to fit, both captions alike. Only in a window far narrower than the usual sizes does the text
+    // also lose height.
+    auto captionScale = 1.0f;
     for (auto [label, buttons] :
          {std::pair{&resolutionLabel, &resolutionButtons[0]}, std::pair{&defaultViewLabel, &viewButtons[0]}})
-        captionPointHeight = juce::jmin (
-            captionPointHeight, fittingPointHeight (*label, sectionLabelPointHeight, buttons->getX() - captionGap));
+        captionScale = juce::jmin (
+            captionScale, fittingHorizontalScale (*label, label->getFont().withPointHeight (sectionLabelPointHeight),
+                                                  buttons->getX() - captionGap));
+    const auto captionPointHeight =
+        sectionLabelPointHeight * juce::jmin (1.0f, captionScale / smallestCaptionHorizontalScale);
     for (auto* label : {&resolutionLabel, &defaultViewLabel})
-        label->setFont (label->getFont().withPointHeight (captionPointHeight));
+        label->setFont (label->getFont()
+                            .withPointHeight (captionPointHeight)
+                            .withHorizontalScale (juce::jmax (captionScale, smallestCaptionHorizontalScale)));
 
     for (size_t column = 0; column < columnLeft.size(); ++column)
     {
