@@ -1,5 +1,7 @@
 #include "app/MainComponent.h"
 #include "device/ConfigurationMessages.h"
+#include "device/MidiInputs.h"
+#include "device/MidiOutputs.h"
 #include "device/Upload.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
@@ -8,6 +10,8 @@
 #include "support/RecordingMidiOutputs.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -502,3 +506,33 @@ TEST (Upload, SendsTheConfigurationOfTheMomentOfThePress)
     EXPECT_EQ (sent[0].bytes[1 + channelOffset], 1);
     EXPECT_EQ (sent[3].bytes[1 + channelOffset], 9);
 }
+
+#if JUCE_LINUX
+// The MIDI library reads the user's configuration files before anything else; a FIFO in their
+// place would hold every list of the devices, and so the editor's start, for ever. The system's
+// outputs and inputs then list nothing, open nothing, and say why.
+TEST (SystemMidi, AConfigurationFileThatIsNoRegularFileKeepsTheMidiSystemShut)
+{
+    const auto home = juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+    const auto configHome = home.getChildFile (".config/alsa");
+    ASSERT_TRUE (configHome.createDirectory());
+
+    for (const auto& path : {home.getChildFile (".asoundrc"), configHome.getChildFile ("asoundrc")})
+    {
+        SCOPED_TRACE (path.getFullPathName());
+        ASSERT_EQ (::mkfifo (path.getFullPathName().toRawUTF8(), 0600), 0);
+
+        EXPECT_TRUE (MidiOutputs::system().getAvailableDevices().isEmpty());
+        EXPECT_TRUE (MidiInputs::system().getAvailableDevices().isEmpty());
+        EXPECT_EQ (MidiOutputs::system().openDevice ("anything"), nullptr);
+        EXPECT_TRUE (
+            MidiOutputs::system().getUnavailableReason().startsWith (path.getFullPathName() + " is not a regular file"))
+            << MidiOutputs::system().getUnavailableReason();
+        EXPECT_EQ (MidiInputs::system().getUnavailableReason(), MidiOutputs::system().getUnavailableReason());
+
+        ASSERT_TRUE (path.deleteFile());
+    }
+
+    EXPECT_FALSE (MidiOutputs::system().getUnavailableReason().contains ("is not a regular file"));
+}
+#endif

@@ -984,6 +984,7 @@ TEST_F (UnitMonitorTest, AMissingMidiSystemIsNamedWhereADeviceIsChosen)
     EXPECT_EQ (chooser.getNumItems(), 0);
     EXPECT_EQ (chooser.getTextWhenNoChoicesAvailable(), sentence);
     EXPECT_EQ (chooser.getTooltip(), sentence);
+    EXPECT_EQ (chooser.getTextWhenNothingSelected(), "MIDI not available");
     EXPECT_TRUE (editor.uploadButton.getTooltip().startsWith (sentence + "\n")) << editor.uploadButton.getTooltip();
     EXPECT_EQ (monitor.inputChooser.getTooltip(), sentence);
 

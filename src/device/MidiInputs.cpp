@@ -39,13 +39,23 @@ private:
 class SystemMidiInputs final : public MidiInputs
 {
 public:
-    juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override { return juce::MidiInput::getAvailableDevices(); }
+    juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override
+    {
+        if (midiSystemNoise::configurationThatWouldBlock().isNotEmpty())
+            return {};
 
-    juce::String getUnavailableReason() override { return midiSystemNoise::firstComplaint(); }
+        return juce::MidiInput::getAvailableDevices();
+    }
+
+    juce::String getUnavailableReason() override
+    {
+        const auto blocking = midiSystemNoise::configurationThatWouldBlock();
+        return blocking.isNotEmpty() ? blocking : midiSystemNoise::firstComplaint();
+    }
 
     std::unique_ptr<Input> openDevice (const juce::String& identifier, Callback& callback) override
     {
-        if (identifier.isEmpty())
+        if (identifier.isEmpty() || midiSystemNoise::configurationThatWouldBlock().isNotEmpty())
             return {};
 
         auto input = std::make_unique<SystemInput> (callback);

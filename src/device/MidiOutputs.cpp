@@ -18,13 +18,23 @@ private:
 class SystemMidiOutputs final : public MidiOutputs
 {
 public:
-    juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override { return juce::MidiOutput::getAvailableDevices(); }
+    juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override
+    {
+        if (midiSystemNoise::configurationThatWouldBlock().isNotEmpty())
+            return {};
 
-    juce::String getUnavailableReason() override { return midiSystemNoise::firstComplaint(); }
+        return juce::MidiOutput::getAvailableDevices();
+    }
+
+    juce::String getUnavailableReason() override
+    {
+        const auto blocking = midiSystemNoise::configurationThatWouldBlock();
+        return blocking.isNotEmpty() ? blocking : midiSystemNoise::firstComplaint();
+    }
 
     std::unique_ptr<Output> openDevice (const juce::String& identifier) override
     {
-        if (identifier.isEmpty())
+        if (identifier.isEmpty() || midiSystemNoise::configurationThatWouldBlock().isNotEmpty())
             return {};
 
         if (auto device = juce::MidiOutput::openDevice (identifier))

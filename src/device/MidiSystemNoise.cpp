@@ -5,6 +5,8 @@
 #if JUCE_LINUX && JUCE_ALSA
 #include <alsa/asoundlib.h>
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <mutex>
 
@@ -34,6 +36,31 @@ namespace midiSystemNoise
 {
 void silence() { snd_lib_error_set_handler (&keepComplaint); }
 
+juce::String configurationThatWouldBlock()
+{
+    const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    // The files ALSA's own configuration names for the user; it skips those that are missing.
+    juce::StringArray paths;
+    if (home.isNotEmpty())
+        paths.add (home + "/.asoundrc");
+    if (configHome.isNotEmpty())
+        paths.add (configHome + "/alsa/asoundrc");
+    else if (home.isNotEmpty())
+        paths.add (home + "/.config/alsa/asoundrc");
+
+    for (const auto& path : paths)
+    {
+        // stat, not open: opening a FIFO is what would block.
+        struct stat info;
+        if (::stat (path.toRawUTF8(), &info) == 0 && !S_ISREG (info.st_mode))
+            return path + " is not a regular file, and the MIDI system would wait for ever reading it";
+    }
+
+    return {};
+}
+
 juce::String firstComplaint()
 {
     const std::scoped_lock lock (complaintLock);
@@ -48,5 +75,7 @@ namespace midiSystemNoise
 void silence() {}
 
 juce::String firstComplaint() { return {}; }
+
+juce::String configurationThatWouldBlock() { return {}; }
 } // namespace midiSystemNoise
 #endif

@@ -13,4 +13,10 @@ void silence();
 
 // The first complaint kept since silence(), empty when there was none.
 juce::String firstComplaint();
+
+// The MIDI library reads configuration files of the user's before it opens anything (on Linux,
+// ALSA reads ~/.asoundrc and $XDG_CONFIG_HOME/alsa/asoundrc). One that is there but is no regular
+// file, a FIFO say, would hold the program at that read for ever: the reason not to open the MIDI
+// system at all, in words for the user; empty when nothing stands in the way.
+juce::String configurationThatWouldBlock();
 } // namespace midiSystemNoise

@@ -16,6 +16,8 @@ const juce::String noDevicesText{"No Devices Found"};
 const juce::String chooserTooltip{"The MIDI output of the unit, which UPLOAD sends to; remembered for the next start"};
 // The words vaxo-cli uses for the same failure.
 const juce::String midiUnavailablePrefix{"The MIDI system is not available: "};
+// What the narrow box itself says then; its menu and tooltip give the reason.
+const juce::String midiUnavailableShortText{"MIDI not available"};
 const juce::String aboutButtonText{"about"};
 const juce::String aboutTitle{"About"};
 const juce::String versionText{JUCE_APPLICATION_VERSION_STRING};
@@ -115,6 +117,8 @@ void VaxoTopBar::showOutputs (const juce::Array<juce::MidiDeviceInfo>& outputs)
         outputs.isEmpty() ? describeMidiUnavailable (midiOutputs.getUnavailableReason()) : juce::String();
     deviceCombo.setTextWhenNoChoicesAvailable (midiUnavailableText.isNotEmpty() ? midiUnavailableText : noDevicesText);
     deviceCombo.setTooltip (midiUnavailableText.isNotEmpty() ? midiUnavailableText : chooserTooltip);
+    deviceCombo.setTextWhenNothingSelected (midiUnavailableText.isNotEmpty() ? midiUnavailableShortText
+                                                                             : nothingChosenText);
 
     for (int position = 0; position < outputs.size(); ++position)
         deviceCombo.addItem (outputs.getReference (position).name, position + firstItemId); // empty names are skipped
