@@ -2,6 +2,7 @@
 
 #include "TerminalText.h"
 #include "device/ConfigurationMessages.h"
+#include "model/ControlRanges.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
@@ -56,37 +57,9 @@ namespace
         return std::nullopt;
     }
 
-    // A number written the way the editor writes numbers ("16", "127.0", "-3"), white space around
-    // it allowed. Any other text ("abc", "true", "+5", "1e2", "0x10") is read one way by the
-    // editor's controls and another by the upload, which takes its leading integer.
-    std::optional<double> plainNumber (const juce::String& text)
-    {
-        const auto trimmed = text.trim();
-        auto p = trimmed.getCharPointer();
-
-        if (*p == '-')
-            ++p;
-
-        if (!juce::CharacterFunctions::isDigit (*p))
-            return std::nullopt;
-
-        while (juce::CharacterFunctions::isDigit (*p))
-            ++p;
-
-        if (*p == '.')
-            for (++p; juce::CharacterFunctions::isDigit (*p); ++p)
-            {
-            }
-
-        if (!p.isEmpty())
-            return std::nullopt;
-
-        return trimmed.getDoubleValue();
-    }
-
     juce::String problemWithNumber (const juce::String& stored, const EditorRange& range)
     {
-        const auto number = plainNumber (stored);
+        const auto number = controlRanges::numberIn (stored);
 
         if (!number.has_value())
             return "is not a number";

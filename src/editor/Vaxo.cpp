@@ -54,19 +54,6 @@ const juce::String historyFailureTitle{"Error while Keeping the upload history"}
 const juce::String factoryConfigurationName{"Factory"};
 const juce::String editedSuffix{" (edited)"};
 
-// "14:03" today, "16 Dec 14:03" on another day of the year, with the year before that.
-juce::String describeTime (juce::Time time)
-{
-    const auto now = juce::Time::getCurrentTime();
-
-    if (time.getYear() != now.getYear())
-        return time.formatted ("%d %b %Y %H:%M");
-
-    if (time.getMonth() != now.getMonth() || time.getDayOfMonth() != now.getDayOfMonth())
-        return time.formatted ("%d %b %H:%M");
-
-    return time.formatted ("%H:%M");
-}
 const juce::String ccSuffix{" CC"};
 const juce::String noteSuffix{" NOTE"};
 
@@ -1499,7 +1486,7 @@ void Vaxo::updateUnitMark()
         tip = "Nothing was sent to " + chosen.name + " from this editor";
     else
     {
-        tip = "Sent to " + chosen.name + " " + describeTime (lastDelivery->time);
+        tip = "Sent to " + chosen.name + " " + UnitInterpreter::describeTime (lastDelivery->time);
         if (lastDelivery->presetName.isNotEmpty())
             tip += ", " + lastDelivery->presetName;
         tip += hasIt ? ": the configuration on screen" : "; the configuration on screen differs from it";
