@@ -98,7 +98,7 @@ close_program
 
 # FIFOs and devices where the program looks: a FIFO as Init.preset and as a preset, a link to a
 # device named like a preset, a FIFO in place of another program's settings file that the
-# configuration lookup once read, and FIFOs named like fonts. Opening any of them to read would
+# configuration lookup once read, FIFOs named like fonts, X resource files and pointer themes. Opening any of them to read would
 # block the start. Then the settings file and the upload history, each as a FIFO and as a link to
 # a device that never ends.
 upload_name="2026-12-17 14-03-05.120 Live set.syx"
@@ -115,6 +115,11 @@ for settings_kind in fifo device; do
     mkdir -p "$home/.local/share/fonts" "$home/.fonts"
     mkfifo "$home/.local/share/fonts/Blocking.ttf" "$home/.fonts/Blocking.otf"
     ln -s /dev/zero "$library/Zero.preset"
+    # And where the X libraries read on the first resource or mouse pointer asked for: the
+    # resource files and the pointer themes.
+    mkdir -p "$home/.icons/default/cursors" "$home/.local/share/icons/Theme/cursors"
+    mkfifo "$home/.Xdefaults" "$home/.Xdefaults-$(hostname)" "$home/.icons/default/index.theme"
+    ln -s /dev/zero "$home/.local/share/icons/Theme/cursors/left_ptr"
     if [ "$settings_kind" = fifo ]; then
         mkfifo "$settings" "$uploads/$upload_name"
     else
@@ -166,4 +171,4 @@ for remembered in no yes; do
     printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="mainWindowState" val="240 212 800 600"/>\n</PROPERTIES>\n' >"$settings"
 done
 
-echo "no display: said, status 1; no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices, fonts, settings and uploads included, never block the start; a remembered window larger than the screen is fitted to it"
+echo "no display: said, status 1; no HOME (empty, relative, unset): one error box, nothing created; XDG_CONFIG_HOME alone holds the library; FIFOs and devices, fonts, X resources, pointer themes, settings and uploads included, never block the start; a remembered window larger than the screen is fitted to it"

@@ -8,6 +8,10 @@
 
 #include <iostream>
 
+#if JUCE_LINUX || JUCE_BSD
+#include "linux/XStartFiles.h"
+#endif
+
 namespace
 {
 // Made in initialise and released in shutdown, once the window and everything drawn with it are
@@ -53,6 +57,11 @@ void vaxoApplication::initialise (const juce::String& commandLine)
         quit();
         return;
     }
+
+#if JUCE_LINUX || JUCE_BSD
+    xStartFiles::readResourcesSafely();
+    xStartFiles::keepPointerThemesFromBlocking();
+#endif
 
     closeRequests = std::make_unique<MessageWindowCloseRequests> ([this] { systemRequestedQuit(); });
 

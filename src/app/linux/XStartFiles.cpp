@@ -1,0 +1,133 @@
+#include "XStartFiles.h"
+
+#include "presets/PresetFile.h"
+
+// JUCE's handle on the display is declared only with the X headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Far more than any resource file holds; a larger one is not a resource file.
+constexpr juce::int64 maxResourceFileBytes = 1 << 20;
+
+// Where the pointer library looks for themes unless XCURSOR_PATH says otherwise.
+constexpr auto defaultPointerPath = "~/.local/share/icons:~/.icons:/usr/share/icons:/usr/share/pixmaps:"
+                                    "/usr/X11R6/lib/X11/icons";
+
+// Adds the resources of one file to the database; a missing file adds nothing, as it does for the
+// X library.
+void mergeFile (const juce::File& file, XrmDatabase& database)
+{
+    if (!file.exists())
+        return;
+
+    const auto content = presetFile::readRegularFile (file, maxResourceFileBytes);
+
+    if (!content.has_value())
+    {
+        std::cerr << "vaxo: " << file.getFullPathName()
+                  << " is not a regular file of at most 1 MiB; its X resources are not read\n";
+        return;
+    }
+
+    const juce::String text (static_cast<const char*> (content->getData()), content->getSize());
+    XrmMergeDatabases (XrmGetStringDatabase (text.toRawUTF8()), &database);
+}
+
+juce::File environmentFile()
+{
+    if (const auto named = juce::SystemStats::getEnvironmentVariable ("XENVIRONMENT", {}); named.isNotEmpty())
+        return juce::File::getCurrentWorkingDirectory().getChildFile (named);
+
+    char host[256] = {};
+    ::gethostname (host, sizeof (host) - 1);
+    return juce::File ("~").getChildFile (".Xdefaults-" + juce::String (host));
+}
+
+// Something the pointer library would open and read as a file but that is no regular file (a
+// FIFO, a device, a socket); a folder it only fails to read, and a missing file it passes over.
+bool wouldHoldPointerLibrary (const juce::String& path)
+{
+    struct stat info;
+    return ::stat (path.toRawUTF8(), &info) == 0 && !S_ISREG (info.st_mode) && !S_ISDIR (info.st_mode);
+}
+
+// The first such thing in the themes of one folder of the pointer path: each theme's index.theme
+// and everything in its cursors folder.
+std::optional<juce::String> firstBlockingPointerFile (const juce::File& folder)
+{
+    for (const auto& theme :
+         folder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
+    {
+        if (const auto index = theme.getChildFile ("index.theme").getFullPathName(); wouldHoldPointerLibrary (index))
+            return index;
+
+        for (const auto& pointer : theme.getChildFile ("cursors").findChildFiles (
+                 juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
+                 juce::File::FollowSymlinks::yes))
+            if (wouldHoldPointerLibrary (pointer.getFullPathName()))
+                return pointer.getFullPathName();
+    }
+
+    return {};
+}
+} // namespace
+
+void xStartFiles::readResourcesSafely()
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return;
+
+    XrmInitialize();
+
+    // Never null, even when empty: a display without a database would make the X library read the
+    // files itself on the first request.
+    XrmDatabase database = XrmGetStringDatabase ("");
+
+    if (const char* fromServer = XResourceManagerString (display); fromServer != nullptr)
+        XrmMergeDatabases (XrmGetStringDatabase (fromServer), &database);
+    else
+        mergeFile (juce::File ("~").getChildFile (".Xdefaults"), database);
+
+    mergeFile (environmentFile(), database);
+    XrmSetDatabase (display, database);
+}
+
+void xStartFiles::keepPointerThemesFromBlocking()
+{
+    auto path = juce::SystemStats::getEnvironmentVariable ("XCURSOR_PATH", {});
+
+    if (path.isEmpty())
+        path = defaultPointerPath;
+
+    const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+
+    for (auto folder : juce::StringArray::fromTokens (path, ":", {}))
+    {
+        if (folder.startsWith ("~"))
+        {
+            if (home.isEmpty())
+                continue;
+
+            folder = home + folder.substring (1);
+        }
+
+        if (!juce::File::isAbsolutePath (folder))
+            continue;
+
+        if (const auto blocking = firstBlockingPointerFile (juce::File (folder)))
+        {
+            std::cerr << "vaxo: " << *blocking
+                      << " is not a regular file; the mouse pointer is drawn without the pointer themes\n";
+            ::setenv ("XCURSOR_CORE", "1", 1);
+            return;
+        }
+    }
+}
