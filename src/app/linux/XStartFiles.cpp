@@ -6,6 +6,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +15,6 @@ namespace
 {
 // Far more than any resource file holds; a larger one is not a resource file.
 constexpr juce::int64 maxResourceFileBytes = 1 << 20;
-
-// Where the pointer library looks for themes unless XCURSOR_PATH says otherwise.
-constexpr auto defaultPointerPath = "~/.local/share/icons:~/.icons:/usr/share/icons:/usr/share/pixmaps:"
-                                    "/usr/X11R6/lib/X11/icons";
 
 // Adds the resources of one file to the database; a missing file adds nothing, as it does for the
 // X library.
@@ -51,27 +48,32 @@ juce::File environmentFile()
 
 // Something the pointer library would open and read as a file but that is no regular file (a
 // FIFO, a device, a socket); a folder it only fails to read, and a missing file it passes over.
-bool wouldHoldPointerLibrary (const juce::String& path)
+bool wouldHoldPointerLibrary (const std::filesystem::path& path)
 {
-    struct stat info;
-    return ::stat (path.toRawUTF8(), &info) == 0 && !S_ISREG (info.st_mode) && !S_ISDIR (info.st_mode);
+    std::error_code error;
+    const auto kind = std::filesystem::status (path, error).type();
+    using Kind = std::filesystem::file_type;
+    return !error && kind != Kind::regular && kind != Kind::directory && kind != Kind::not_found;
 }
 
 // The first such thing in the themes of one folder of the pointer path: each theme's index.theme
 // and everything in its cursors folder.
-std::optional<juce::String> firstBlockingPointerFile (const juce::File& folder)
+std::optional<std::filesystem::path> firstBlockingPointerFile (const std::filesystem::path& folder)
 {
-    for (const auto& theme :
-         folder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::yes))
+    std::error_code error;
+
+    for (std::filesystem::directory_iterator theme (folder, error), end; !error && theme != end;
+         theme.increment (error))
     {
-        if (const auto index = theme.getChildFile ("index.theme").getFullPathName(); wouldHoldPointerLibrary (index))
+        if (const auto index = theme->path() / "index.theme"; wouldHoldPointerLibrary (index))
             return index;
 
-        for (const auto& pointer : theme.getChildFile ("cursors").findChildFiles (
-                 juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
-                 juce::File::FollowSymlinks::yes))
-            if (wouldHoldPointerLibrary (pointer.getFullPathName()))
-                return pointer.getFullPathName();
+        std::error_code cursorsError;
+
+        for (std::filesystem::directory_iterator pointer (theme->path() / "cursors", cursorsError), none;
+             !cursorsError && pointer != none; pointer.increment (cursorsError))
+            if (wouldHoldPointerLibrary (pointer->path()))
+                return pointer->path();
     }
 
     return {};
@@ -102,10 +104,12 @@ void xStartFiles::readResourcesSafely()
 
 void xStartFiles::keepPointerThemesFromBlocking()
 {
+    // Only the user's own folders can hold such a thing: the system's are written by the
+    // system's packages. A path the user set is theirs too.
     auto path = juce::SystemStats::getEnvironmentVariable ("XCURSOR_PATH", {});
 
     if (path.isEmpty())
-        path = defaultPointerPath;
+        path = "~/.local/share/icons:~/.icons";
 
     const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
 
@@ -119,12 +123,12 @@ void xStartFiles::keepPointerThemesFromBlocking()
             folder = home + folder.substring (1);
         }
 
-        if (!juce::File::isAbsolutePath (folder))
+        if (!folder.startsWith ("/"))
             continue;
 
-        if (const auto blocking = firstBlockingPointerFile (juce::File (folder)))
+        if (const auto blocking = firstBlockingPointerFile (folder.toStdString()))
         {
-            std::cerr << "vaxo: " << *blocking
+            std::cerr << "vaxo: " << blocking->string()
                       << " is not a regular file; the mouse pointer is drawn without the pointer themes\n";
             ::setenv ("XCURSOR_CORE", "1", 1);
             return;
