@@ -2,7 +2,36 @@
 // JUCE libraries and flags as vaxo. One 800 x 600 document window whose content says "Hello
 // World!" in the default font, so that, like every real program, it finds and loads a typeface
 // the first time it paints.
+//
+// Built a second time with BARE_WINDOW_MIDI_AND_XML, it also does the least a MIDI editor that
+// keeps its files in XML must do before its window shows: list the MIDI outputs and inputs and
+// parse a small XML document with libxml2.
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#if BARE_WINDOW_MIDI_AND_XML
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <libxml/parser.h>
+
+namespace
+{
+// How many ports and elements were found; printed nowhere, kept so that nothing is optimised away.
+volatile int found = 0;
+
+void listMidiAndParseXml()
+{
+    found = juce::MidiOutput::getAvailableDevices().size() + juce::MidiInput::getAvailableDevices().size();
+
+    static constexpr char document[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<settings><device name=\"out\"/><window place=\"0 0 800 600\"/></settings>\n";
+
+    if (auto* parsed = xmlReadMemory (document, (int) sizeof (document) - 1, nullptr, nullptr, XML_PARSE_NONET))
+    {
+        found = found + (int) xmlChildElementCount (xmlDocGetRootElement (parsed));
+        xmlFreeDoc (parsed);
+    }
+}
+} // namespace
+#endif
 
 class BareWindowApplication final : public juce::JUCEApplication
 {
@@ -11,7 +40,13 @@ public:
     const juce::String getApplicationVersion() override { return "1.0"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    void initialise (const juce::String&) override { window = std::make_unique<Window> (getApplicationName()); }
+    void initialise (const juce::String&) override
+    {
+#if BARE_WINDOW_MIDI_AND_XML
+        listMidiAndParseXml();
+#endif
+        window = std::make_unique<Window> (getApplicationName());
+    }
 
     void shutdown() override { window.reset(); }
 
