@@ -27,7 +27,11 @@ protected:
         forgetPlace();
     }
 
-    void TearDown() override { forgetPlace(); }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            forgetPlace();
+    }
 
     // Closes a window as the program does, which writes its place into the settings.
     static void close (std::unique_ptr<vaxoApplication::MainWindow>& window)

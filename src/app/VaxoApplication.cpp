@@ -165,6 +165,10 @@ vaxoApplication::MainWindow::~MainWindow()
 {
     stopTimer();
     rememberPlace();
+
+    // Off the screen before its hundreds of controls go: each one taken from a window on the
+    // screen asks the X server whether the window is minimised.
+    removeFromDesktop();
 }
 
 // A move or resize is kept once it has settled, not at every step of a drag.
