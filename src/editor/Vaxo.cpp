@@ -1009,7 +1009,8 @@ void Vaxo::refreshControls (ControllerState& source, int bankIndex)
         show (screenBrightnessSlider, ids::screen_brightness);
         show (ledBrightnessSlider, ids::led_brightness);
 
-        refreshDisplayPreview();
+        // The preview is drawn by the bank's refresh, which always follows this one: drawn here
+        // too, a long name would be read and laid out twice for every change.
         return;
     }
 
