@@ -361,6 +361,22 @@ TEST_F (PresetLibraryMenuTest, DuplicatesGetNamesNotTakenAndLeaveTheCurrentPrese
     EXPECT_EQ (main->getEditor()->topBar.getPresetManager().getNumPresets(), 4);
 }
 
+TEST_F (PresetLibraryMenuTest, WithATrashTheQuestionNamesItAndTheFileGoesThere)
+{
+    const auto trash = juce::File ("~/.local/share/Trash/files");
+    ASSERT_TRUE (trash.createDirectory());
+    const juce::ScopeGuard noTrash{[trash] { trash.getParentDirectory().deleteRecursively(); }};
+    load ("Bass");
+
+    choose (PresetBar::deleteItemId);
+    ASSERT_EQ (openAlerts().size(), 1u);
+    EXPECT_TRUE (openAlertTexts()[0].contains ("\"Bass\" will be moved to the Trash.")) << openAlertTexts()[0];
+    EXPECT_TRUE (answerAlert ("Move to Trash"));
+
+    EXPECT_EQ (libraryFiles(), juce::StringArray ({"Init.preset"}));
+    EXPECT_TRUE (trash.getChildFile ("Bass.preset").existsAsFile());
+}
+
 TEST_F (PresetLibraryMenuTest, DeletingTheCurrentPresetAsksAndKeepsTheConfigurationUnsaved)
 {
     load ("Bass");

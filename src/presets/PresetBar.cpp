@@ -703,10 +703,11 @@ void PresetBar::deleteCurrentPreset()
     const auto doomed = loadedPreset;
     const auto toTrash = presetLibrary::hasTrash();
     const auto message = presetLibrary::quoted (doomed.name) + " will be " +
-                         (toTrash ? "moved to the trash." : "deleted for good: there is no trash to move it to.") +
+                         (toTrash ? "moved to the " + presetLibrary::trashName() + "."
+                                  : "deleted for good: there is no trash to move it to.") +
                          " The configuration stays in the editor.";
 
-    ask ("Delete", message, false, toTrash ? "Move to Trash" : "Delete",
+    ask ("Delete", message, false, toTrash ? "Move to " + presetLibrary::trashName() : juce::String ("Delete"),
          [bar = juce::Component::SafePointer<PresetBar> (this), doomed, context]
          {
              if (bar == nullptr)

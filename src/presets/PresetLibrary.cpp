@@ -198,6 +198,15 @@ bool hasTrash()
 #endif
 }
 
+juce::String trashName()
+{
+#if JUCE_WINDOWS
+    return "Recycle Bin";
+#else
+    return "Trash";
+#endif
+}
+
 juce::Result remove (const juce::File& preset, bool& wentToTrash)
 {
     if (!preset.existsAsFile())

@@ -45,6 +45,9 @@ juce::String quoted (const juce::String& name);
 juce::Result remove (const juce::File& preset, bool& wentToTrash);
 
 // Whether the desktop has a trash the files can go to.
+// What the system calls the place deleted files go, as its users know it.
+juce::String trashName();
+
 bool hasTrash();
 
 // Makes the folder `typed` inside `parent`; `made` is the new folder.
