@@ -63,9 +63,9 @@ sed -i 's/<GLOBAL id="channel_select" value="1.0"\/>/<GLOBAL id="channel_select"
 touch -d '2001-01-01 00:00:00' "$preset"
 before=$(file_state "$preset")
 start_program
-sleep 1
-[ "$(file_state "$preset")" = "$before" ] || fail "a later start rewrote Init.preset"
 close_program
+# Checked once the program has ended, when anything it wrote is on disk.
+[ "$(file_state "$preset")" = "$before" ] || fail "a later start rewrote Init.preset"
 
 # Third start: a broken start-up preset shows the error box and the program runs on.
 printf 'not a preset\n' > "$preset"

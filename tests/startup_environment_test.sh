@@ -37,12 +37,14 @@ windows_named()
 }
 
 # Starts the program in the given working folder with the given environment settings (as env takes
-# them: every -u NAME before any NAME=VALUE) and waits for its window.
+# them: every -u NAME before any NAME=VALUE) and waits for its window. The title of every window it
+# maps goes to $MAP_LOG, complete once the program has ended.
+MAP_LOG="$TEST_HOME/mapped.log"
 start_program()
 {
     local working="$1"
     shift
-    (cd "$working" && exec env "$@" "$app" >/dev/null 2>&1) &
+    (cd "$working" && exec "$xwindow" record env "$@" "$app" >"$MAP_LOG" 2>/dev/null) &
     APP_PID=$!
     window=$(windows_named '^vaxo$' | head -n 1)
     [ -n "$window" ] || fail "$case_name: no main window appeared"
@@ -76,14 +78,14 @@ for home_setting in "HOME=" "HOME=relative/home" "-u HOME" "$not_text_home"; do
     # shellcheck disable=SC2086 # the setting is two words when it unsets
     start_program "$working" -u XDG_CONFIG_HOME $home_setting
     windows_named "$no_library_title" >/dev/null || fail "$case_name: no error box saying there is no library"
-    sleep 1
-    boxes=$(xdotool search --onlyvisible --name "$no_library_title" 2>/dev/null | wc -l)
-    [ "$boxes" -eq 1 ] || fail "$case_name: $boxes error boxes, expected one"
     close_program
+    boxes=$(grep -c "^mapped Error while" "$MAP_LOG")
+    grep -q "^mapped ${no_library_title:1:-1}\$" "$MAP_LOG" && [ "$boxes" -eq 1 ] ||
+        fail "$case_name: $boxes error boxes, expected the one saying there is no library; windows: $(cat "$MAP_LOG")"
 
     created=$(cd "$working" && find . -mindepth 1)
     [ -z "$created" ] || fail "$case_name: created in the working folder: $created"
-    created=$(cd "$TEST_HOME" && find . -mindepth 1 -maxdepth 1 ! -name working)
+    created=$(cd "$TEST_HOME" && find . -mindepth 1 -maxdepth 1 ! -name working ! -name mapped.log)
     [ -z "$created" ] || fail "$case_name: created beside the working folder: $created"
     [ "$root_had_config" = yes ] || [ ! -e /.config ] || fail "$case_name: created /.config"
 done
@@ -92,9 +94,8 @@ done
 case_name="XDG_CONFIG_HOME only"
 start_program "$TEST_HOME" HOME= XDG_CONFIG_HOME="$TEST_HOME/xdg"
 [ -f "$TEST_HOME/xdg/MorrowHale/vaxo/Library/Presets/Init.preset" ] || fail "$case_name: no Init.preset under it"
-sleep 1
-[ -z "$(xdotool search --onlyvisible --name '^Error while' 2>/dev/null)" ] || fail "$case_name: an error box opened"
 close_program
+! grep -q '^mapped Error while' "$MAP_LOG" || fail "$case_name: an error box opened: $(grep '^mapped Error' "$MAP_LOG")"
 
 # FIFOs and devices where the program looks: a FIFO as Init.preset and as a preset, a link to a
 # device named like a preset, a FIFO in place of another program's settings file that the

@@ -12,8 +12,15 @@
  *                             to its last drawing, plus from the close request to its end), the
  *                             time from exec to its end, from exec to the map and to the last
  *                             drawing of the window it was asked to close, and its peak resident
- *                             memory. */
+ *                             memory;
+ *   xwindow record PROGRAM [ARGS...]
+ *                             starts a program and prints the title of every top-level window it
+ *                             maps, one line each ("mapped TITLE"), as they appear, until it ends;
+ *                             ends with its status. A test can so count the windows a program
+ *                             showed (an error box, say) once it has ended, without waiting for
+ *                             any to appear or not. */
 #define _GNU_SOURCE
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
@@ -231,11 +238,110 @@ static int launch (Display* display, Atom protocols, Atom deleteWindow, char** a
     return closeSentAt > 0 ? 0 : 1;
 }
 
+/* The title as the program set it: _NET_WM_NAME in UTF-8, else WM_NAME, whatever its type (JUCE
+ * gives both as UTF-8, which XFetchName would refuse). A window that is mapped before it has a
+ * title gets its line when the title comes. */
+static Atom netWmName;
+
+static int printTitle (Display* display, Window window)
+{
+    const Atom names[] = {netWmName, XA_WM_NAME};
+    for (size_t i = 0; i < sizeof (names) / sizeof (names[0]); ++i)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* title = NULL;
+        if (XGetWindowProperty (display, window, names[i], 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                                &after, &title) == Success &&
+            title != NULL && format == 8 && count > 0)
+        {
+            printf ("mapped %.*s\n", (int) count, (const char*) title);
+            fflush (stdout);
+            XFree (title);
+            return 1;
+        }
+        if (title != NULL)
+            XFree (title);
+    }
+    return 0;
+}
+
+static int record (Display* display, char** argv)
+{
+    if (pipe (childEndedPipe) != 0)
+        return 1;
+    struct sigaction onChildEnd;
+    memset (&onChildEnd, 0, sizeof (onChildEnd));
+    onChildEnd.sa_handler = noteChildEnded;
+    onChildEnd.sa_flags = SA_NOCLDSTOP | SA_RESTART;
+    sigaction (SIGCHLD, &onChildEnd, NULL);
+
+    XSetErrorHandler (ignoreErrors);
+    netWmName = XInternAtom (display, "_NET_WM_NAME", False);
+    XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+    XSync (display, False);
+
+    pid_t child = fork();
+    if (child == 0)
+    {
+        /* Standard output is the record's; what the program prints goes with its errors. */
+        dup2 (2, 1);
+        execvp (argv[0], argv);
+        _exit (127);
+    }
+
+    Window untitled[maxWindows];
+    int numUntitled = 0;
+    int status = 0;
+
+    for (;;)
+    {
+        if (waitpid (child, &status, WNOHANG) == child)
+            break;
+
+        if (!XPending (display))
+        {
+            struct pollfd fds[2] = {{ConnectionNumber (display), POLLIN, 0}, {childEndedPipe[0], POLLIN, 0}};
+            poll (fds, 2, 100);
+            continue;
+        }
+
+        XEvent event;
+        XNextEvent (display, &event);
+
+        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect)
+        {
+            XSelectInput (display, event.xcreatewindow.window, PropertyChangeMask);
+        }
+        else if (event.type == MapNotify && !event.xmap.override_redirect)
+        {
+            if (!printTitle (display, event.xmap.window) && numUntitled < maxWindows)
+                untitled[numUntitled++] = event.xmap.window;
+        }
+        else if (event.type == PropertyNotify &&
+                 (event.xproperty.atom == XA_WM_NAME || event.xproperty.atom == netWmName))
+        {
+            for (int i = 0; i < numUntitled; ++i)
+            {
+                if (untitled[i] == event.xproperty.window && printTitle (display, untitled[i]))
+                {
+                    untitled[i] = untitled[--numUntitled];
+                    break;
+                }
+            }
+        }
+    }
+
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
+
 int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf (stderr, "usage: xwindow intern | xwindow close WINDOW_ID | xwindow launch PROGRAM [ARGS...]\n");
+        fprintf (stderr, "usage: xwindow intern | xwindow close WINDOW_ID | xwindow launch PROGRAM [ARGS...] | "
+                         "xwindow record PROGRAM [ARGS...]\n");
         return 2;
     }
 
@@ -271,6 +377,10 @@ int main (int argc, char** argv)
     if (strcmp (argv[1], "launch") == 0 && argc >= 3)
     {
         status = launch (display, protocols, deleteWindow, argv + 2);
+    }
+    else if (strcmp (argv[1], "record") == 0 && argc >= 3)
+    {
+        status = record (display, argv + 2);
     }
     else if (strcmp (argv[1], "close") == 0 && argc == 3)
     {
