@@ -141,6 +141,10 @@ PresetBar::PresetBar (ControllerState* state, PresetManagerUI* manager, const Up
     presetManager->loadInitPreset (controllerState->tree);
     startingUp = false;
 
+    // Without a library there is no Init to read, and the box saying so was the one to show.
+    if (presetManager->getCurrentPreset().file == juce::File())
+        return;
+
     juce::MessageManager::callAsync (
         [bar = juce::Component::SafePointer<PresetBar> (this), init = presetManager->getCurrentPreset()]
         {
