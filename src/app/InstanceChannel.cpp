@@ -299,11 +299,15 @@ juce::File InstanceChannel::findPrivateFolder()
 {
     const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
 
-    if (juce::File::isAbsolutePath (runtime) && !runtime.startsWithChar ('~') && isPrivateFolder (juce::File (runtime)))
+    if (runtime.startsWithChar ('/') && isPrivateFolder (juce::File (runtime)))
         return privateFolder (juce::File (runtime).getChildFile ("vaxo"));
 
-    return privateFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                              .getChildFile ("vaxo-" + juce::String ((juce::uint32)::geteuid())));
+    // TMPDIR or /tmp: a temporary folder that the system empties, not one kept across boots.
+    const auto temporary = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+    const auto parent = temporary.startsWithChar ('/') && juce::File (temporary).isDirectory() ? juce::File (temporary)
+                                                                                               : juce::File ("/tmp");
+
+    return privateFolder (parent.getChildFile ("vaxo-" + juce::String ((juce::uint32)::geteuid())));
 }
 
 bool InstanceChannel::lock()
