@@ -3,8 +3,12 @@
 #include <juce_events/juce_events.h>
 
 #if JUCE_WINDOWS
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #endif
 
