@@ -43,7 +43,10 @@ cp /usr/share/mime/packages/freedesktop.org.xml "$data/mime/packages/" || fail "
 cp "$root/src/app/linux/vaxo-mime.xml" "$data/mime/packages/vaxo.xml"
 update-mime-database "$data/mime" >/dev/null 2>&1 || fail "update-mime-database refuses the definition"
 
+# Nobody's own choice of default programs either.
+mkdir -p "$work/config" "$work/config-dirs"
 export XDG_DATA_HOME="$work/home-data" XDG_DATA_DIRS="$data"
+export XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config-dirs"
 # A desktop neither tool has special rules for.
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 export DE=generic
