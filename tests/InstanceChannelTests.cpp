@@ -252,6 +252,8 @@ TEST (InstanceChannel, EachDisplayHasAChannelOfItsOwn)
     const auto saved = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
     ::setenv ("DISPLAY", ":7", 1);
     const auto seven = InstanceChannel::nameForThisDisplay();
+    ::setenv ("DISPLAY", ":7.0", 1);
+    const auto sevenOnItsFirstScreen = InstanceChannel::nameForThisDisplay();
     ::setenv ("DISPLAY", "host/../x:8.0", 1);
     const auto other = InstanceChannel::nameForThisDisplay();
     if (saved.isEmpty())
@@ -260,6 +262,7 @@ TEST (InstanceChannel, EachDisplayHasAChannelOfItsOwn)
         ::setenv ("DISPLAY", saved.toRawUTF8(), 1);
 
     EXPECT_EQ (seven, "display-:7");
+    EXPECT_EQ (sevenOnItsFirstScreen, seven);
     EXPECT_FALSE (other.containsChar ('/'));
     EXPECT_NE (seven, other);
 }

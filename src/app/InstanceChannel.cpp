@@ -474,6 +474,11 @@ juce::String InstanceChannel::nameForThisDisplay()
     if (display.isEmpty())
         display = juce::SystemStats::getEnvironmentVariable ("WAYLAND_DISPLAY", "default");
 
+    // ":0.0" names the screen of display ":0"; windows on any of its screens are one desktop.
+    if (const auto colon = display.lastIndexOfChar (':'), dot = display.lastIndexOfChar ('.');
+        colon >= 0 && dot > colon && display.substring (colon + 1, dot).containsOnly ("0123456789"))
+        display = display.substring (0, dot);
+
     // Only characters that are safe in a file name, and few enough of them for a socket's address.
     juce::String safe;
     for (const auto c : display.substring (0, 40))
