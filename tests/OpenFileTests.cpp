@@ -88,13 +88,15 @@ protected:
     PresetManagerUI& manager() { return editor().topBar.getPresetManager(); }
     int channel() { return (int) content().getControllerState().getParameter (ids::channel_select, ids::globalBank); }
 
-    juce::String shown()
+    juce::ComboBox& display()
     {
         for (auto* child : bar().getChildren())
             if (auto* box = dynamic_cast<juce::ComboBox*> (child))
-                return box->getText();
-        return {};
+                return *box;
+        throw std::logic_error ("the preset bar has no display");
     }
+
+    juce::String shown() { return display().getText(); }
 
     // What the application does with its command line: the file it names, opened in the window.
     void start (const juce::StringArray& arguments, const juce::File& workingDirectory)
@@ -238,7 +240,9 @@ TEST_F (OpenFileTest, AnUnloadablePresetIsReportedAsTheMenuReportsIt)
     const auto broken = writeFile (userPresetFolder().getChildFile ("Broken.preset"), "<?xml version=\"1.0\"?>\n<x/>");
     manager().refreshPresetList();
 
-    bar().openPresetFile (broken);
+    const auto index = manager().getPresetIndex (manager().makePresetInfo (broken));
+    ASSERT_EQ (manager().getPreset (index).file, broken);
+    display().setSelectedId (display().getItemId (index), juce::sendNotificationAsync);
     pumpMessages();
     const auto fromMenu = openAlertTexts();
     dismissAlerts();
