@@ -106,6 +106,25 @@ TEST (InstanceChannel, ALaterStartHandsItsFileToTheRunningEditor)
     EXPECT_EQ (editor.opened.size(), 1);
 }
 
+// An editor that does not answer in time (its message thread busy elsewhere) leaves the file to
+// the start, which opens its own window with it; the editor does not open it as well later.
+TEST (InstanceChannel, AStartDoesNotWaitForAnEditorThatDoesNotAnswer)
+{
+    constexpr int shortTimeout = 500;
+    SocketFolder sockets;
+    InstanceChannel running (sockets.folder, channelName, shortTimeout);
+    ASSERT_EQ (running.connect ({}), Outcome::listening);
+    juce::Array<juce::File> opened;
+    running.startServing ([&opened] (const juce::File& file) { opened.add (file); });
+
+    // This thread is the running editor's message thread, and it runs no message loop meanwhile.
+    EXPECT_EQ (InstanceChannel (sockets.folder, channelName, shortTimeout).connect (juce::File ("/tmp/a.preset")),
+               Outcome::alone);
+
+    testing_support::pumpMessages();
+    EXPECT_TRUE (opened.isEmpty());
+}
+
 TEST (InstanceChannel, WhatIsLeftOfAnEditorThatEndedIsReplaced)
 {
     struct Case

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+
 #if JUCE_WINDOWS
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -180,8 +182,11 @@ struct InstanceChannel::Listener final : private juce::Thread
         std::function<void (const juce::File&)> open; // touched on the message thread only
     };
 
-    Listener (int socketToAccept, std::function<void (const juce::File&)> open)
-        : juce::Thread ("vaxo file hand-over"), socket (socketToAccept), delivery (std::make_shared<Delivery>())
+    // The listener waits for the message thread to take a file for less than the start that sent
+    // it waits for the answer, so that the two never both open it.
+    Listener (int socketToAccept, int handOverTimeout, std::function<void (const juce::File&)> open)
+        : juce::Thread ("vaxo file hand-over"), socket (socketToAccept),
+          answerTimeoutMilliseconds (handOverTimeout * 4 / 5), delivery (std::make_shared<Delivery>())
     {
         delivery->open = std::move (open);
 
@@ -245,33 +250,47 @@ struct InstanceChannel::Listener final : private juce::Thread
             return;
 
         // The start that sent the file learns that it arrived only once the message thread has it,
-        // so that it can open its own window instead when the running editor does not answer.
-        auto taken = std::make_shared<juce::WaitableEvent>();
+        // so that it can open its own window instead when the running editor does not answer. A
+        // file given up on here is not opened later either: the start opens it itself by then.
+        enum : int
+        {
+            waiting,
+            taken,
+            givenUp
+        };
+        auto state = std::make_shared<std::atomic<int>> (waiting);
+        auto done = std::make_shared<juce::WaitableEvent> (true);
+
         juce::MessageManager::callAsync (
-            [delivery = delivery, taken, file]
+            [delivery = delivery, state, done, file]
             {
-                if (delivery->open != nullptr)
+                if (auto expected = (int) waiting;
+                    delivery->open != nullptr && state->compare_exchange_strong (expected, taken))
                 {
                     delivery->open (file);
-                    taken->signal();
+                    done->signal();
                 }
             });
 
-        for (int waited = 0; waited < handOverTimeoutMilliseconds && !threadShouldExit(); waited += 100)
-            if (taken->wait (100))
-            {
-                sendAll (client, takenReply, sizeof (takenReply) - 1);
-                return;
-            }
+        for (int waited = 0; waited < answerTimeoutMilliseconds && !threadShouldExit(); waited += 100)
+            if (done->wait (100))
+                break;
+
+        if (auto expected = (int) waiting; state->compare_exchange_strong (expected, givenUp))
+            return;
+
+        done->wait (-1);
+        sendAll (client, takenReply, sizeof (takenReply) - 1);
     }
 
     const int socket;
+    const int answerTimeoutMilliseconds;
     int wakePipe[2] = {-1, -1};
     std::shared_ptr<Delivery> delivery;
 };
 
-InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName)
-    : folder (socketFolder), name (channelName)
+InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName, int timeout)
+    : folder (socketFolder), name (channelName), handOverTimeout (timeout)
 {
 }
 
@@ -422,7 +441,7 @@ InstanceChannel::Outcome InstanceChannel::connect (const juce::File& file)
     juce::MemoryBlock reply;
     const auto handedOver = sendAll (running, openRequest, sizeof (openRequest) - 1) &&
                             sendAll (running, path.data(), path.size()) && ::shutdown (running, SHUT_WR) == 0 &&
-                            receiveAll (running, reply, 64, handOverTimeoutMilliseconds) &&
+                            receiveAll (running, reply, 64, handOverTimeout) &&
                             reply.toString() == juce::String (takenReply);
     ::close (running);
 
@@ -432,7 +451,7 @@ InstanceChannel::Outcome InstanceChannel::connect (const juce::File& file)
 void InstanceChannel::startServing (std::function<void (const juce::File&)> open)
 {
     if (listeningSocket >= 0 && listener == nullptr)
-        listener = std::make_unique<Listener> (listeningSocket, std::move (open));
+        listener = std::make_unique<Listener> (listeningSocket, handOverTimeout, std::move (open));
 }
 
 #else
@@ -441,8 +460,8 @@ struct InstanceChannel::Listener
 {
 };
 
-InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName)
-    : folder (socketFolder), name (channelName)
+InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName, int timeout)
+    : folder (socketFolder), name (channelName), handOverTimeout (timeout)
 {
 }
 

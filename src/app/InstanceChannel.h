@@ -27,8 +27,13 @@ public:
         alone       // this start opens a window of its own and does not listen
     };
 
-    // The socket and its lock go into `folder`, under `name`.
-    InstanceChannel (const juce::File& folder, const juce::String& name);
+    // How long a start waits for the running editor to take its file.
+    static constexpr int handOverTimeoutMilliseconds = 10000;
+
+    // The socket and its lock go into `folder`, under `name`. Editors on one channel must agree on
+    // the time a hand-over may take.
+    InstanceChannel (const juce::File& folder, const juce::String& name,
+                     int handOverTimeout = handOverTimeoutMilliseconds);
     ~InstanceChannel();
 
     // With a file, hands it to the running editor when there is one. Without one, only finds out
@@ -53,13 +58,11 @@ public:
     // that only to the program the user started last). Does nothing elsewhere.
     static void allowRunningEditorToComeForward();
 
-    // How long a start waits for the running editor to take its file.
-    static constexpr int handOverTimeoutMilliseconds = 10000;
-
 private:
     struct Listener;
     const juce::File folder;
     const juce::String name;
+    const int handOverTimeout;
     int lockHandle = -1;
     int listeningSocket = -1;
     // The file system's number of the socket this editor listens on.
