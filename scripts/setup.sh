@@ -25,6 +25,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils
     desktop-file-utils libxml2-utils
+    shared-mime-info xdg-utils libfile-mimeinfo-perl
     clang libclang-rt-14-dev clang-format
     lintian appstream man-db groff-base
 )

@@ -38,7 +38,10 @@ value()
 [ "$(value Name)" = "vaxo" ] || fail "Name is '$(value Name)'"
 [ -n "$(value Comment)" ] || fail "no Comment"
 [ "$(value Categories)" = "AudioVideo;Audio;Midi;" ] || fail "Categories is '$(value Categories)'"
-[ "$(value Exec)" = "$program" ] || fail "Exec is '$(value Exec)', expected the installed program $program"
+[ "$(value Exec)" = "$program %f" ] || fail "Exec is '$(value Exec)', expected the installed program $program with %f"
+[ "$(value MimeType)" = "application/x-vaxo-preset;" ] || fail "MimeType is '$(value MimeType)'"
+grep -q 'type="application/x-vaxo-preset"' "$prefix/share/mime/packages/vaxo.xml" 2>/dev/null ||
+    fail "no definition of the preset type at share/mime/packages/vaxo.xml"
 [ "$(value StartupWMClass)" = "vaxo" ] || fail "StartupWMClass is '$(value StartupWMClass)'"
 icon="$(value Icon)"
 [ "$icon" = "vaxo" ] || fail "Icon is '$icon'"
@@ -78,6 +81,6 @@ fi
 DESTDIR="$stage" cmake --install "$build_dir" --prefix /opt/vaxo >/dev/null || fail "staged install failed"
 staged="$stage/opt/vaxo/share/applications/vaxo.desktop"
 [ -f "$staged" ] || fail "staged install wrote no launcher entry"
-grep -qx "Exec=/opt/vaxo/bin/vaxo" "$staged" || fail "staged entry names $(sed -n 's/^Exec=//p' "$staged")"
+grep -qx "Exec=/opt/vaxo/bin/vaxo %f" "$staged" || fail "staged entry names $(sed -n 's/^Exec=//p' "$staged")"
 
-echo "installed program, valid launcher entry and icons (16 to 256 px and scalable) under a temporary prefix"
+echo "installed program, valid launcher entry opening presets, their type and icons (16 to 256 px and scalable) under a temporary prefix"

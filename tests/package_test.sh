@@ -59,6 +59,7 @@ expected=(
     /usr/bin/vaxo /usr/bin/vaxo-cli
     /usr/share/applications/vaxo.desktop
     /usr/share/metainfo/com.morrowhale.vaxo.metainfo.xml
+    /usr/share/mime/packages/vaxo.xml
     /usr/share/icons/hicolor/scalable/apps/vaxo.svg
     /usr/share/man/man1/vaxo.1.gz /usr/share/man/man1/vaxo-cli.1.gz
     /usr/share/doc/vaxo/copyright /usr/share/doc/vaxo/changelog.gz
@@ -90,7 +91,7 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 entry="$root/usr/share/applications/vaxo.desktop"
 report="$(desktop-file-validate "$entry" 2>&1)" || fail "the launcher entry is not valid: $report"
 [ -z "$report" ] || fail "desktop-file-validate complains: $report"
-grep -qx "Exec=/usr/bin/vaxo" "$entry" || fail "the launcher entry runs $(sed -n 's/^Exec=//p' "$entry")"
+grep -qx "Exec=/usr/bin/vaxo %f" "$entry" || fail "the launcher entry runs $(sed -n 's/^Exec=//p' "$entry")"
 
 # AppStream: valid alone and with the launcher entry and icon beside it, for this release.
 metainfo="$root/usr/share/metainfo/com.morrowhale.vaxo.metainfo.xml"

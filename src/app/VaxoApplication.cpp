@@ -1,8 +1,10 @@
 #include "VaxoApplication.h"
 
+#include "CommandLineFile.h"
 #include "MainComponent.h"
 #include "WindowPlace.h"
 #include "device/MidiSystemNoise.h"
+#include "editor/Vaxo.h"
 #include "editor/VirtualUnit.h"
 #include "ui/DefaultLookAndFeel.h"
 
@@ -28,6 +30,7 @@ vaxoApplication::vaxoApplication() = default;
 
 vaxoApplication::~vaxoApplication()
 {
+    instanceChannel.reset();
     mainWindow.reset();
     virtualUnitWindow.reset();
     virtualUnit.reset();
@@ -37,9 +40,37 @@ const juce::String vaxoApplication::getApplicationName() { return "vaxo"; }
 
 const juce::String vaxoApplication::getApplicationVersion() { return JUCE_APPLICATION_VERSION_STRING; }
 
-bool vaxoApplication::moreThanOneInstanceAllowed() { return true; }
+bool vaxoApplication::moreThanOneInstanceAllowed()
+{
+#if JUCE_WINDOWS
+    // JUCE hands a later start's command line to the first editor, which holds its lock, when this
+    // says no. A start with a file hands it over; one without a file opens a window of its own, as
+    // it always did, and so does one naming its file by a relative path, which the running editor,
+    // working elsewhere, would look for in the wrong folder.
+    const auto arguments = getCommandLineParameterArray();
+    const auto file = commandLineFile::find (arguments, juce::File::getCurrentWorkingDirectory());
 
-void vaxoApplication::initialise (const juce::String& commandLine)
+    if (file != juce::File() && commandLineFile::namesFileByFullPath (arguments))
+    {
+        // The running editor may then come to the front, which Windows allows only a program the
+        // user just started to grant.
+        InstanceChannel::allowRunningEditorToComeForward();
+        return false;
+    }
+
+    juce::InterProcessLock probe ("juceAppLock_" + getApplicationName());
+    if (!probe.enter (0))
+        return true;
+
+    probe.exit();
+    return false;
+#else
+    // On Linux JUCE's hand-over carries nothing; the editor's own channel does it (InstanceChannel).
+    return true;
+#endif
+}
+
+void vaxoApplication::initialise (const juce::String&)
 {
     // Without a screen JUCE has nowhere to place a window and fails inside its own code on the
     // first attempt; the user gets a sentence instead.
@@ -69,10 +100,30 @@ void vaxoApplication::initialise (const juce::String& commandLine)
     // missing sequencer is shown in them, not printed to the terminal at every read.
     midiSystemNoise::silence();
 
+    const auto arguments = getCommandLineParameterArray();
+    const auto file = commandLineFile::find (arguments, juce::File::getCurrentWorkingDirectory());
+
+    // A later start with a file leaves it to the editor already running for this user and display.
+    instanceChannel =
+        std::make_unique<InstanceChannel> (InstanceChannel::findPrivateFolder(), InstanceChannel::nameForThisDisplay());
+
+    switch (instanceChannel->connect (file))
+    {
+    case InstanceChannel::Outcome::handedOver:
+        instanceChannel.reset();
+        quit();
+        return;
+    case InstanceChannel::Outcome::alone:
+        instanceChannel.reset();
+        break;
+    case InstanceChannel::Outcome::listening:
+        break;
+    }
+
     defaultLookAndFeel = std::make_unique<DefaultLookAndFeel>();
     juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());
 
-    if (juce::StringArray::fromTokens (commandLine, true).contains (virtualUnitOption))
+    if (arguments.contains (virtualUnitOption))
     {
         virtualUnit = std::make_unique<VirtualUnit> (MidiOutputs::system(), MidiInputs::system());
         mainWindow =
@@ -82,14 +133,22 @@ void vaxoApplication::initialise (const juce::String& commandLine)
         virtualUnitWindow->addToDesktop();
         VirtualUnit::placeWindow (*virtualUnitWindow, *mainWindow);
         virtualUnitWindow->setVisible (true);
-        return;
+    }
+    else
+    {
+        mainWindow = std::make_unique<MainWindow> (getApplicationName());
     }
 
-    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+    if (file != juce::File())
+        mainWindow->openFile (file);
+
+    if (instanceChannel != nullptr)
+        instanceChannel->startServing ([this] (const juce::File& handedOver) { openHandedOverFile (handedOver); });
 }
 
 void vaxoApplication::shutdown()
 {
+    instanceChannel.reset();
     mainWindow.reset();
     virtualUnitWindow.reset();
     virtualUnit.reset();
@@ -98,7 +157,23 @@ void vaxoApplication::shutdown()
     closeRequests.reset();
 }
 
-void vaxoApplication::anotherInstanceStarted (const juce::String&) {}
+void vaxoApplication::anotherInstanceStarted (const juce::String& commandLine)
+{
+    // Windows hands over a later start's command line as one text.
+    openHandedOverFile (
+        commandLineFile::find (commandLineFile::split (commandLine), juce::File::getCurrentWorkingDirectory()));
+}
+
+void vaxoApplication::openHandedOverFile (const juce::File& file)
+{
+    if (mainWindow == nullptr)
+        return;
+
+    mainWindow->bringToFront();
+
+    if (file != juce::File())
+        mainWindow->openFile (file);
+}
 
 void vaxoApplication::systemRequestedQuit()
 {
@@ -118,7 +193,15 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name, MidiOutputs& 
     : DocumentWindow (
           name,
           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-          DocumentWindow::allButtons, false)
+          DocumentWindow::allButtons, false),
+      fileOpener (
+          [this]() -> PresetBar*
+          {
+              auto* content = dynamic_cast<MainComponent*> (getContentComponent());
+              return content != nullptr && content->getEditor() != nullptr
+                         ? &content->getEditor()->topBar.getPresetBar()
+                         : nullptr;
+          })
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent (outputs, ApplicationSettings::getLibraryFolder ("vaxo"), inputs), true);
@@ -198,3 +281,13 @@ void vaxoApplication::MainWindow::rememberPlace()
 }
 
 void vaxoApplication::MainWindow::closeButtonPressed() { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
+
+void vaxoApplication::MainWindow::openFile (const juce::File& file) { fileOpener.open (file); }
+
+void vaxoApplication::MainWindow::bringToFront()
+{
+    if (isMinimised())
+        setMinimised (false);
+
+    toFront (true);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileOpener.h"
+#include "InstanceChannel.h"
 #include "MessageWindowCloseRequests.h"
 #include "device/MidiInputs.h"
 #include "device/MidiOutputs.h"
@@ -39,6 +41,15 @@ public:
         // Asks the application to quit, which asks the user first when changes are unsaved.
         void closeButtonPressed() override;
 
+        // Opens a file handed to the editor from outside (its command line, a later start, a
+        // double-click) as the preset menu would, on a later pass of the message loop: a .preset
+        // as a preset chosen in the menu, a .syx as an import (see FileOpener).
+        void openFile (const juce::File& file);
+
+        // Shows the window in front of the others, restored when it was minimised: a file handed
+        // over by a later start opens where the user sees it.
+        void bringToFront();
+
     private:
         void timerCallback() override;
         void rememberPlace();
@@ -60,6 +71,7 @@ public:
         };
 
         ContentSizeConstrainer contentSizeConstrainer{*this};
+        FileOpener fileOpener;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
@@ -76,4 +88,9 @@ private:
     std::unique_ptr<VirtualUnit> virtualUnit;
     std::unique_ptr<juce::DocumentWindow> virtualUnitWindow;
     std::unique_ptr<MainWindow> mainWindow;
+    // Hands a file to the editor already running, or makes this start the one later starts reach.
+    // Declared last and so destroyed first: no file arrives once the window is going.
+    std::unique_ptr<InstanceChannel> instanceChannel;
+
+    void openHandedOverFile (const juce::File& file);
 };

@@ -246,6 +246,11 @@ void PresetBar::stepPreset (bool forward)
                          });
 }
 
+void PresetBar::openPresetFile (const juce::File& file)
+{
+    askBeforeDiscarding ("loading another preset", [this, file] { load (presetManager->makePresetInfo (file)); });
+}
+
 void PresetBar::describeShortcuts (const ShortcutTexts& keys)
 {
     const auto withKey = [] (const juce::String& text, const juce::String& key)

@@ -93,6 +93,11 @@ public:
     // Whether a question of askBeforeDiscarding is waiting for an answer.
     bool isAsking() const noexcept { return asking; }
 
+    // Loads a preset file from anywhere as if it had been chosen in the menu, asking first about
+    // unsaved changes: it becomes the preset the configuration came from, so saving writes over
+    // it, inside the library or not. A file that cannot be loaded is reported and changes nothing.
+    void openPresetFile (const juce::File& file);
+
     // Reads, checks and loads a .syx file as the configuration, asking first about unsaved
     // changes. A file that is not exactly what an upload sends is refused with the reason, and
     // changes nothing.
