@@ -5,7 +5,6 @@
 #include "device/ConfigurationDecoder.h"
 #include "device/ConfigurationMessages.h"
 #include "device/MidiByteStream.h"
-#include "device/MidiSystemNoise.h"
 #include "device/UnitMessageReader.h"
 #include "device/Upload.h"
 #include "model/ControlRanges.h"
@@ -635,12 +634,12 @@ namespace
     }
 
     // " (the MIDI system is not available: REASON)" when the system's MIDI service could not be
-    // opened (no ALSA sequencer, no permission), in the system's words; empty otherwise.
-    juce::String whyTheMidiSystemIsUnavailable()
+    // opened (no ALSA sequencer, no permission, a configuration file it would wait on for ever),
+    // in the system's words; empty otherwise.
+    juce::String whyTheMidiSystemIsUnavailable (MidiOutputs& outputs)
     {
-        const auto complaint = midiSystemNoise::firstComplaint();
-        return complaint.isEmpty() ? juce::String()
-                                   : " (the MIDI system is not available: " + escaped (complaint) + ")";
+        const auto reason = outputs.getUnavailableReason();
+        return reason.isEmpty() ? juce::String() : " (the MIDI system is not available: " + escaped (reason) + ")";
     }
 
     int listOutputs (const juce::ArgumentList& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)
@@ -656,7 +655,7 @@ namespace
 
         if (devices.isEmpty())
         {
-            const auto unavailable = whyTheMidiSystemIsUnavailable();
+            const auto unavailable = whyTheMidiSystemIsUnavailable (outputs);
             err << "vaxo-cli: no MIDI outputs" << (unavailable.isEmpty() ? juce::String (" found") : unavailable)
                 << "\n";
             return success;
@@ -714,7 +713,7 @@ namespace
         const auto position = findOutput (devices, target);
         if (position < 0)
         {
-            const auto unavailable = devices.isEmpty() ? whyTheMidiSystemIsUnavailable() : juce::String();
+            const auto unavailable = devices.isEmpty() ? whyTheMidiSystemIsUnavailable (outputs) : juce::String();
             err << "vaxo-cli: no MIDI output named " << named (target)
                 << (unavailable.isEmpty() ? juce::String (" (see vaxo-cli outputs)") : unavailable) << "\n";
             return failure;
