@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The whole cost of `vaxo-cli syx PRESET -o FILE` as a process, against `xmllint --noout PRESET`
-# (Debian's libxml2-utils) on the same full-size preset, measured side by side: ROUNDS rounds, each
-# running both programs RUNS times in turn; prints the median time per run of each and the ratio.
+# The whole cost of `vaxo-cli syx PRESET -o FILE` and of `vaxo-cli syx PRESET` (to standard output)
+# as a process, against `xmllint --noout PRESET` (Debian's libxml2-utils) on the same preset: the
+# full-size preset the editor writes on a first start, and one of 1 MiB (the most a preset file may
+# hold, the rest in one long name). ROUNDS rounds, each running the three programs RUNS times in
+# turn; prints the median time per run of each and the ratios to xmllint.
 #   usage: bench/cli_vs_xmllint.sh [BUILD_DIR] [ROUNDS] [RUNS]
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${1:-$root/build}"
-rounds="${2:-15}"
-runs="${3:-100}"
+rounds="${2:-20}"
+runs="${3:-50}"
 
 cli="$build_dir/src/cli/vaxo-cli"
 [ -x "$cli" ] || { echo "not built: $cli" >&2; exit 1; }
@@ -18,7 +20,15 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 # A full preset as the editor writes it on a first start.
-preset="$root/tests/fixtures/presets/factory.preset"
+factory="$root/tests/fixtures/presets/factory.preset"
+
+# The same preset grown to 1 MiB by the first fader's name: short words, as the loader accepts them.
+large="$work/large.preset"
+awk -v total=1048576 -v size="$(stat -c %s "$factory")" '
+    BEGIN { n = int((total - size + 5) / 3); pad = "Wi "; while (length(pad) < 3 * n) pad = pad pad; pad = substr(pad, 1, 3 * n) }
+    !done && /id="fader1_text" value="unset"/ { sub(/value="unset"/, "value=\"" pad "\""); done = 1 }
+    { print }' "$factory" >"$large"
+"$cli" check "$large" >/dev/null || { echo "the 1 MiB preset is not accepted" >&2; exit 1; }
 
 time_runs()
 {
@@ -29,17 +39,22 @@ time_runs()
     echo $(((end - start) / runs / 1000))
 }
 
-cli_us=(); xml_us=()
-for _ in $(seq 1 "$rounds"); do
-    cli_us+=("$(time_runs "$cli" syx "$preset" -o "$work/out.syx")")
-    xml_us+=("$(time_runs xmllint --noout "$preset")")
-done
-
 median() { printf '%s\n' "$@" | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-c=$(median "${cli_us[@]}"); x=$(median "${xml_us[@]}")
-awk -v c="$c" -v x="$x" -v size="$(stat -c %s "$preset")" -v runs="$runs" -v rounds="$rounds" 'BEGIN {
-    printf "preset: %d bytes; %d rounds of %d runs each\n", size, rounds, runs
-    printf "vaxo-cli syx -o: %.2f ms per run\n", c / 1000
-    printf "xmllint --noout: %.2f ms per run\n", x / 1000
-    printf "ratio: %.2f\n", c / x
-}'
+
+for preset in "$factory" "$large"; do
+    file_us=(); out_us=(); xml_us=()
+    for _ in $(seq 1 "$rounds"); do
+        file_us+=("$(time_runs "$cli" syx "$preset" -o "$work/out.syx")")
+        xml_us+=("$(time_runs xmllint --noout "$preset")")
+        out_us+=("$(time_runs "$cli" syx "$preset")")
+    done
+
+    f=$(median "${file_us[@]}"); o=$(median "${out_us[@]}"); x=$(median "${xml_us[@]}")
+    awk -v f="$f" -v o="$o" -v x="$x" -v size="$(stat -c %s "$preset")" -v runs="$runs" -v rounds="$rounds" \
+        -v name="$(basename "$preset")" 'BEGIN {
+        printf "%s: %d bytes; medians of %d rounds of %d runs each\n", name, size, rounds, runs
+        printf "  vaxo-cli syx -o FILE: %6.2f ms per run, ratio %.2f\n", f / 1000, f / x
+        printf "  vaxo-cli syx:         %6.2f ms per run, ratio %.2f\n", o / 1000, o / x
+        printf "  xmllint --noout:      %6.2f ms per run\n", x / 1000
+    }'
+done

@@ -1030,6 +1030,63 @@ TEST_F (CliTest, OutputsWithoutAnyOutputSaysSoInOneLineOnStandardError)
     EXPECT_EQ (err.str(), "vaxo-cli: no MIDI outputs found\n");
 }
 
+#if JUCE_LINUX
+// The file commands neither load the MIDI system's library nor, without it, open the MIDI system;
+// only outputs and send do. The dynamic loader lists what each run loads: the XML library every
+// command uses shows that the list was kept, and outputs and send show that ALSA's library would
+// be seen in it.
+TEST_F (CliTest, OnlyOutputsAndSendLoadTheMidiSystem)
+{
+    const auto preset = saveFactoryPreset ("a.preset");
+    write ("a.syx", contentOf (preset).toString());
+    ASSERT_EQ (runHere ({"syx", "a.preset", "-o", "a.syx"}).status, 0);
+    write ("midi.hex", "B0 10 40\n");
+
+    const auto librariesLoadedBy = [this] (const juce::StringArray& arguments)
+    {
+        const auto logs = folder.getChildFile ("loader");
+        logs.deleteRecursively();
+        logs.createDirectory();
+
+        ::setenv ("LD_DEBUG", "files", 1);
+        ::setenv ("LD_DEBUG_OUTPUT", logs.getChildFile ("log").getFullPathName().toRawUTF8(), 1);
+        const auto result = runHere (arguments);
+        ::unsetenv ("LD_DEBUG");
+        ::unsetenv ("LD_DEBUG_OUTPUT");
+
+        juce::String loaded;
+        for (const auto& log : logs.findChildFiles (juce::File::findFiles, false))
+            loaded << log.loadFileAsString();
+        return std::pair (result.status, loaded);
+    };
+
+    const struct
+    {
+        juce::StringArray arguments;
+        int status;
+        bool loadsMidi;
+    } cases[] = {
+        {{"syx", "a.preset"}, 0, false},
+        {{"syx", "--defaults", "-o", "b.syx"}, 0, false},
+        {{"check", "a.preset"}, 0, false},
+        {{"import", "a.syx", "-o", "b"}, 0, false},
+        {{"explain", "a.preset", "midi.hex"}, 0, false},
+        {{"--help"}, 0, false},
+        {{"outputs"}, 0, true},
+        {{"send", "a.preset", "--to", "No such synth"}, 1, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.arguments.joinIntoString (" "));
+        const auto [status, loaded] = librariesLoadedBy (c.arguments);
+        EXPECT_EQ (status, c.status);
+        EXPECT_TRUE (loaded.contains ("libxml2.so")) << loaded;
+        EXPECT_EQ (loaded.contains ("libasound.so"), c.loadsMidi) << loaded;
+    }
+}
+#endif
+
 // Without the output asked for, send says why in the words outputs uses: the MIDI system is not
 // available (no ALSA sequencer here, or no permission to open it), or else there is no such output.
 TEST_F (CliTest, SendToAnOutputThatDoesNotExist)

@@ -1,6 +1,15 @@
 #include "CommandLine.h"
 #include "Console.h"
+
+// Whether this program holds the MIDI part (everywhere but in Linux's vaxo-cli, see the build).
+#if !defined(VAXO_CLI_HOLDS_MIDI) || VAXO_CLI_HOLDS_MIDI
+#define VAXO_CLI_RUNS_MIDI_HERE 1
 #include "device/MidiSystemNoise.h"
+#else
+#define VAXO_CLI_RUNS_MIDI_HERE 0
+#include <filesystem>
+#include <system_error>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -85,10 +94,56 @@ void holdClosedStandardStreams()
     }
 }
 #endif
+
+#if !VAXO_CLI_RUNS_MIDI_HERE
+// The commands that reach the MIDI system.
+bool usesMidi (int argc, char* argv[])
+{
+    return argc > 1 && (std::strcmp (argv[1], "outputs") == 0 || std::strcmp (argv[1], "send") == 0);
+}
+
+// Hands the command to vaxo-cli-midi, which holds the MIDI part: beside this program in a build
+// folder, in the folder of helper programs once installed. Returns only when it cannot be run.
+int runMidiProgram (char* argv[])
+{
+    std::error_code error;
+    const auto folder = std::filesystem::read_symlink ("/proc/self/exe", error).parent_path();
+    std::string tried;
+
+    for (const auto& program : {folder / "vaxo-cli-midi", folder / VAXO_CLI_MIDI_FOLDER / "vaxo-cli-midi"})
+    {
+        ::execv (program.c_str(), argv);
+
+        if (errno != ENOENT)
+        {
+            std::cerr << "vaxo-cli: could not run " << program.string() << ": " << std::strerror (errno) << "\n";
+            return commandLine::failure;
+        }
+
+        tried += (tried.empty() ? "" : ", ") + program.lexically_normal().string();
+    }
+
+    std::cerr << "vaxo-cli: the MIDI part of vaxo-cli is missing (" << tried << ")\n";
+    return commandLine::failure;
+}
+
+// What the file commands are given where an output list is asked for: they never ask.
+class NoMidiOutputs final : public MidiOutputs
+{
+public:
+    juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override { return {}; }
+    std::unique_ptr<Output> openDevice (const juce::String&) override { return {}; }
+};
+#endif
 } // namespace
 
 int main (int argc, char* argv[])
 {
+#if !VAXO_CLI_RUNS_MIDI_HERE
+    if (usesMidi (argc, argv))
+        return runMidiProgram (argv);
+#endif
+
     // SysEx is bytes: no line-end translation on the way in or out.
     console::useBinaryStandardStreams();
 
@@ -107,7 +162,12 @@ int main (int argc, char* argv[])
     std::signal (SIGXFSZ, SIG_IGN);
 #endif
 
+#if VAXO_CLI_RUNS_MIDI_HERE
     midiSystemNoise::silence();
+    auto& outputs = MidiOutputs::system();
+#else
+    NoMidiOutputs outputs;
+#endif
 
     const auto arguments = console::arguments (argc, argv);
     if (!arguments.has_value())
@@ -118,7 +178,7 @@ int main (int argc, char* argv[])
 
     StandardOutput buffer;
     std::ostream out (&buffer);
-    auto status = commandLine::run (*arguments, std::cin, out, std::cerr, MidiOutputs::system());
+    auto status = commandLine::run (*arguments, std::cin, out, std::cerr, outputs);
 
     out.flush();
     if (std::fclose (stdout) != 0)

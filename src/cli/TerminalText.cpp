@@ -55,4 +55,10 @@ namespace
 juce::String escaped (const juce::String& text) { return escape (text, false); }
 
 juce::String quoted (const juce::String& text) { return "\"" + escape (text, true) + "\""; }
+juce::String named (const juce::String& text) { return "'" + escaped (text) + "'"; }
+
+juce::String counted (size_t count, const juce::String& thing)
+{
+    return juce::String ((juce::int64) count) + " " + thing + (count == 1 ? "" : "s");
+}
 } // namespace terminalText

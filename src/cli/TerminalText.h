@@ -14,4 +14,10 @@ juce::String escaped (const juce::String& text);
 // The same between double quotes, with backslashes and quotes escaped too, so that the quoted
 // form reads back to exactly one text.
 juce::String quoted (const juce::String& text);
+
+// A name in a message, escaped and between single quotes as the tool has always written names.
+juce::String named (const juce::String& text);
+
+// "1 byte", "2 bytes".
+juce::String counted (size_t count, const juce::String& thing);
 } // namespace terminalText

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "device/MidiOutputs.h"
+
+#include <juce_core/juce_core.h>
+
+#include <istream>
+#include <ostream>
+
+namespace commandLine
+{
+// One of vaxo-cli's commands.
+struct Command
+{
+    const char* name;
+    const char* help; // what COMMAND --help prints
+
+    // Runs it with its arguments (its own name first), the standard streams and the MIDI outputs;
+    // returns the exit status.
+    int (*run) (const juce::ArgumentList& arguments, std::istream& in, std::ostream& out, std::ostream& err,
+                MidiOutputs& outputs);
+};
+
+// Each in a file of its own, in the order the usage lists them.
+extern const Command syxCommand;
+extern const Command checkCommand;
+extern const Command outputsCommand;
+extern const Command sendCommand;
+extern const Command importCommand;
+extern const Command explainCommand;
+} // namespace commandLine
