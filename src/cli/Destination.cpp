@@ -82,7 +82,9 @@ int writeOut (const juce::MemoryBlock& bytes, const Destination& destination, st
         return finishOutput (out, success);
     }
 
-    if (const auto written = atomicFile::write (*destination.file, bytes.getData(), bytes.getSize()); written.failed())
+    if (const auto written = atomicFile::write (*destination.file, bytes.getData(), bytes.getSize(),
+                                                atomicFile::Flush::onlyOverOldContent);
+        written.failed())
     {
         err << "vaxo-cli: could not write " << escaped (destination.name) << ": " << written.getErrorMessage() << "\n";
         return failure;

@@ -218,11 +218,12 @@ bool isSameFile (const juce::File& a, const juce::File& b)
            infoA.nFileIndexLow == infoB.nFileIndexLow;
 }
 
-juce::Result write (const juce::File& target, const void* data, size_t numBytes)
+juce::Result write (const juce::File& target, const void* data, size_t numBytes, Flush flush)
 {
     const auto resolved = resolveLinks (target);
+    const auto kind = kindOf (resolved);
 
-    switch (kindOf (resolved))
+    switch (kind)
     {
     case Kind::folder:
         return juce::Result::fail (folderRefused);
@@ -271,7 +272,9 @@ juce::Result write (const juce::File& target, const void* data, size_t numBytes)
     if (auto result = writeAll (fd, data, numBytes); result.failed())
         return result;
 
-    if (_commit (fd) != 0)
+    const auto flushing = flush == Flush::always || kind == Kind::regularFile;
+
+    if (flushing && _commit (fd) != 0)
         return juce::Result::fail (errorText (errno));
 
     const auto closing = fd;
@@ -280,7 +283,8 @@ juce::Result write (const juce::File& target, const void* data, size_t numBytes)
     if (_close (closing) != 0)
         return juce::Result::fail (errorText (errno));
 
-    if (!MoveFileExW (widePath (temporary), widePath (resolved), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW (widePath (temporary), widePath (resolved),
+                      MOVEFILE_REPLACE_EXISTING | (flushing ? MOVEFILE_WRITE_THROUGH : 0)))
         return juce::Result::fail (systemMessage (GetLastError()));
 
     moved = true;
@@ -470,7 +474,7 @@ juce::Result writeThrough (const std::string& path, const void* data, size_t num
 // The new content goes to a file of its own in the target's folder (created there and nowhere
 // else, never through a link), is flushed to the disk, takes the old file's owner and
 // permissions, and only then replaces the target by one rename in that same folder.
-juce::Result replace (const std::string& path, const void* data, size_t numBytes)
+juce::Result replace (const std::string& path, const void* data, size_t numBytes, atomicFile::Flush flush)
 {
     const auto folderPath = parentOf (path);
     const auto name = nameOf (path);
@@ -555,7 +559,9 @@ juce::Result replace (const std::string& path, const void* data, size_t numBytes
     if (auto result = writeAll (fd, data, numBytes); result.failed())
         return result;
 
-    if (::fsync (fd) != 0)
+    const auto flushing = flush == atomicFile::Flush::always || replacing;
+
+    if (flushing && ::fsync (fd) != 0)
         return failure (errno);
 
     const auto closing = fd;
@@ -571,7 +577,9 @@ juce::Result replace (const std::string& path, const void* data, size_t numBytes
 
     // The rename itself reaches the disk with the folder; some file systems cannot flush a
     // folder, and the new content is in place either way.
-    ::fsync (folder);
+    if (flushing)
+        ::fsync (folder);
+
     return juce::Result::ok();
 }
 } // namespace
@@ -613,7 +621,7 @@ bool isSameFile (const juce::File& a, const juce::File& b)
            infoA.st_ino == infoB.st_ino;
 }
 
-juce::Result write (const juce::File& target, const void* data, size_t numBytes)
+juce::Result write (const juce::File& target, const void* data, size_t numBytes, Flush flush)
 {
     ignoreWriteSignals();
 
@@ -650,7 +658,7 @@ juce::Result write (const juce::File& target, const void* data, size_t numBytes)
                                         reached.st_ino != info.st_ino))
         return juce::Result::fail (changedMeanwhile);
 
-    return replace (path, data, numBytes);
+    return replace (path, data, numBytes, flush);
 }
 } // namespace atomicFile
 #endif

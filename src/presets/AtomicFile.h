@@ -33,9 +33,20 @@ juce::File resolveLinks (const juce::File& file);
 // they are spelt and whatever links lie between.
 bool isSameFile (const juce::File& a, const juce::File& b);
 
+// How far a write goes to outlast a crash of the machine. With `always` the new content is on the
+// disk before the write returns: what the user saved is there after a crash. With
+// `onlyOverOldContent` a file that takes another's place is on the disk before it does, so that a
+// crash never leaves neither, but a file where there was none is not flushed: for output made
+// from an input that stays, which can be made again.
+enum class Flush
+{
+    always,
+    onlyOverOldContent
+};
+
 // Writes the bytes to the target as described above. Fails, saying why in the system's words,
 // when any byte could not be written or made durable; the target is then as it was.
-juce::Result write (const juce::File& target, const void* data, size_t numBytes);
+juce::Result write (const juce::File& target, const void* data, size_t numBytes, Flush flush = Flush::always);
 
 // Why a write failed, in words a user can act on where the system's reason is a common one ("the
 // disk is full", "permission denied", "the disk is read-only"); otherwise the system's own words.
