@@ -5,8 +5,9 @@
 #     a file name outside the ANSI code page;
 #   - the test program of the tests that open no window passes;
 #   - vaxo.exe carries its icon twice (IDI_ICON1, IDI_ICON2: 16, 32, 48 px at 32 bits, 256 px PNG),
-#     opens its 800 x 600 window on a bare X server, looks like the Linux build's window, writes
-#     Init.preset under the prefix's %APPDATA% and ends with status 0 when asked to close;
+#     opens its 800 x 600 window on a bare X server, looks like the Linux build's window, is redrawn
+#     after a click on bank B, an edit and Ctrl+Z as the Linux build's is, writes Init.preset under
+#     the prefix's %APPDATA% and ends with status 0 when asked to close;
 #   - the zip holds both programs, the read-me and the fonts' licence, and its vaxo-cli.exe runs;
 #   - the installer installs silently into Program Files with a Start menu entry, the installed
 #     vaxo-cli.exe answers, and the silent uninstaller removes the programs and leaves the user's
@@ -211,6 +212,53 @@ wait_for_exit()
 }
 
 pictures="$windows_dir/pictures"
+
+# What a user does in the window, one step at a time, and the picture after each: a click on bank
+# B, a click on the MIDI channel's + (an edit), and Ctrl+Z.
+user_steps=(bank-b edit undo)
+do_step()
+{
+    case "$2" in
+    bank-b) xdotool mousemove --window "$1" 115 76 click 1 ;;
+    edit) xdotool mousemove --window "$1" 418 66 click 1 ;;
+    undo) xdotool key ctrl+z ;;
+    esac
+}
+
+# Takes pictures of a window until one differs from the picture before the step and the next one
+# is the same (a repaint may come in parts), for up to 10 s; a window that is not redrawn never
+# gets there.
+picture_after_change()
+{
+    local window="$1" before="$2" after="$3" previous="$scratch/previous.png"
+    rm -f "$previous"
+    for _ in $(seq 1 50); do
+        if import -window "$window" "$after" 2>/dev/null &&
+            [ "$(compare -metric AE "$before" "$after" null: 2>&1)" != 0 ]; then
+            [ -f "$previous" ] && [ "$(compare -metric AE "$previous" "$after" null: 2>&1)" = 0 ] && return 0
+            cp "$after" "$previous"
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# Takes the window through the user's steps; the pictures are NAME-STEP.png beside NAME.png. The
+# third argument names the window in messages.
+drive_window()
+{
+    local window="$1" name="$2" before="$pictures/$2.png" step
+    for step in "${user_steps[@]}"; do
+        do_step "$window" "$step"
+        picture_after_change "$window" "$before" "$pictures/$name-$step.png" ||
+            problem "the ${3:-$name} window showed no change within 10 s of the step '$step'; see $pictures" || return 1
+        before="$pictures/$name-$step.png"
+    done
+}
+
+# Pixels that differ between two pictures beyond 25 % of the colour range.
+differing_pixels() { compare -metric AE -fuzz 25% "$1" "$2" "${3:-null:}" 2>&1; }
+
 gui_checks()
 {
     export WINEPREFIX="$scratch/prefix-main"
@@ -228,6 +276,7 @@ gui_checks()
     [ "$geometry" = "800x600" ] || problem "the window's content is $geometry under Wine, expected 800x600" || return 1
     sleep 1
     import -window "$window" "$pictures/windows.png"
+    drive_window "$window" windows Wine || return 1
 
     [ -f "$preset" ] || problem "Init.preset was not written under the prefix's %APPDATA% ($preset)" || return 1
     head -n 1 "$preset" | grep -q '^<?xml version="1.0" encoding="UTF-8"?>' || problem "Init.preset has no XML declaration" || return 1
@@ -259,6 +308,7 @@ gui_checks()
     window="$(find_window '^vaxo$' 600)" || problem "the Linux build's window did not appear" || return 1
     sleep 1
     import -window "$window" "$pictures/linux.png"
+    drive_window "$window" linux Linux || return 1
     "$build_dir/tests/xwindow" close "$window"
     wait_for_exit "$APP_PID"
     APP_PID=
@@ -272,11 +322,27 @@ gui_checks()
     # so letters differ by a few pixels; a control moved by a single pixel differs along all its
     # edges. Pixels count as different beyond 25 % of the colour range.
     local differing
-    differing="$(compare -metric AE -fuzz 25% "$pictures/linux.png" "$pictures/windows.png" "$pictures/difference.png" 2>&1)"
+    differing="$(differing_pixels "$pictures/linux.png" "$pictures/windows.png" "$pictures/difference.png")"
     local share=$((differing * 10000 / (800 * 600)))
     [ "$share" -lt 200 ] || problem "the Wine window differs from the Linux one in $differing pixels ($((share / 100)).$((share % 100)) %), more than fonts explain; see $pictures" || return 1
 
-    echo "vaxo.exe under Wine: 800x600 window, Init.preset under %APPDATA% ($same_preset), exit status 0 $((closing_ms / 1000)).$(printf %03d $((closing_ms % 1000))) s after taskkill asked it to close; picture differs from Linux in $differing of 480000 pixels ($((share / 100)).$(printf %02d $((share % 100))) %, text only; pictures in $pictures)"
+    # After each step the Wine window shows what the Linux one shows: it differs from it no more
+    # than fonts explain, and less than from the Linux picture of the state before (an edit and
+    # its undo differ in a few letters only, well within what fonts explain).
+    local step before=windows linux_before=linux same previous steps_seen=""
+    for step in "${user_steps[@]}"; do
+        [ "$(differing_pixels "$pictures/$before.png" "$pictures/windows-$step.png")" -gt 0 ] ||
+            problem "after the step '$step' the Wine window looks as before it" || return 1
+        same="$(differing_pixels "$pictures/linux-$step.png" "$pictures/windows-$step.png" "$pictures/difference-$step.png")"
+        previous="$(differing_pixels "$pictures/$linux_before.png" "$pictures/windows-$step.png")"
+        [ $((same * 10000 / (800 * 600))) -lt 200 ] && [ "$same" -lt "$previous" ] ||
+            problem "after the step '$step' the Wine window differs from the Linux one in $same pixels and from the Linux one before the step in $previous; see $pictures" || return 1
+        steps_seen="$steps_seen, $step $same"
+        before="windows-$step"
+        linux_before="linux-$step"
+    done
+
+    echo "vaxo.exe under Wine: 800x600 window, Init.preset under %APPDATA% ($same_preset), exit status 0 $((closing_ms / 1000)).$(printf %03d $((closing_ms % 1000))) s after taskkill asked it to close; picture differs from Linux in $differing of 480000 pixels ($((share / 100)).$(printf %02d $((share % 100))) %, text only; pictures in $pictures); redrawn after each step as on Linux (pixels differing from Linux$steps_seen)"
 }
 check gui_checks
 
