@@ -2,7 +2,7 @@
 # The Windows build, proved under Wine. Cross-builds vaxo for 64-bit Windows (scripts/build-windows.sh,
 # incremental after the first run) and then, each in a fresh 64-bit Wine prefix:
 #   - vaxo-cli.exe gives the Linux build's bytes, verdicts and exit statuses, with Windows paths and
-#     a file name outside the ANSI code page;
+#     file names outside the ANSI code page, and reads a capture through standard input as bytes;
 #   - the test program of the tests that open no window passes;
 #   - vaxo.exe carries its icon twice (IDI_ICON1, IDI_ICON2: 16, 32, 48 px at 32 bits, 256 px PNG),
 #     opens its 800 x 600 window on a bare X server, looks like the Linux build's window, is redrawn
@@ -106,15 +106,17 @@ problem()
 new_prefix main
 echo "Wine: $(wine --version 2>/dev/null), 64-bit prefix"
 
-# Runs both builds of vaxo-cli with the same arguments in the same folder and compares standard
-# output byte for byte, standard error and the exit status.
+# Runs both builds of vaxo-cli with the same arguments in the same folder, standard input read from
+# the file cli_input names (nothing unless set), and compares standard output byte for byte,
+# standard error and the exit status.
+cli_input=/dev/null
 same_as_linux()
 {
     local folder="$1"
     shift
-    (cd "$folder" && wine "$cli_exe" "$@" >"$scratch/w.out" 2>"$scratch/w.err")
+    (cd "$folder" && wine "$cli_exe" "$@" <"$cli_input" >"$scratch/w.out" 2>"$scratch/w.err")
     local windows_status=$?
-    (cd "$folder" && "$linux_cli" "$@" >"$scratch/l.out" 2>"$scratch/l.err")
+    (cd "$folder" && "$linux_cli" "$@" <"$cli_input" >"$scratch/l.out" 2>"$scratch/l.err")
     local linux_status=$?
     [ "$windows_status" -eq "$linux_status" ] || problem "vaxo-cli $*: exit status $windows_status on Windows, $linux_status on Linux" || return 1
     cmp -s "$scratch/w.out" "$scratch/l.out" || problem "vaxo-cli $*: standard output differs from the Linux build's ($(stat -c %s "$scratch/w.out") and $(stat -c %s "$scratch/l.out") bytes)" || return 1
@@ -141,7 +143,18 @@ cli_checks()
     wine "$cli_exe" syx --defaults -o 'C:\users\Public\factory.syx' >/dev/null 2>&1 || problem "syx -o C:\\users\\Public\\factory.syx failed" || return 1
     cmp -s "$(unix_path 'C:\users\Public\factory.syx')" "$scratch/factory-stdout.syx" || problem "the .syx file written to a C:\\ path differs from standard output" || return 1
 
-    echo "vaxo-cli.exe: --version, syx --defaults (190 bytes), syx of $compared test presets and of a Greek file name, check of all: same bytes, messages and exit statuses as Linux; -o C:\\users\\Public\\factory.syx written"
+    # A capture of four messages whose bytes a text-mode stream would change: a controller value
+    # of 26 (0x1A, the end of a text file to the C runtime) and a note 13 at velocity 10 (CR LF),
+    # through standard input and from a file whose name the ANSI code page cannot spell.
+    local capture="$scratch/captura ñ.bin"
+    printf '\xb0\x10\x1a\x90\x0d\x0a\x80\x0d\x0a\xb0\x11\x1a' >"$capture"
+    cp "$fixtures/factory.preset" "$scratch/factory.preset"
+    cli_input="$capture" same_as_linux "$scratch" explain factory.preset || return 1
+    [ "$(grep -c . "$scratch/w.out")" -eq 4 ] || problem "explain of a capture of four messages through standard input printed: $(cat "$scratch/w.out")" || return 1
+    same_as_linux "$scratch" explain factory.preset "$(basename "$capture")" || return 1
+    [ "$(grep -c . "$scratch/w.out")" -eq 4 ] || problem "explain of \"$(basename "$capture")\" printed: $(cat "$scratch/w.out")" || return 1
+
+    echo "vaxo-cli.exe: --version, syx --defaults (190 bytes), syx of $compared test presets and of a Greek file name, check of all, explain of a capture holding 0x1A and CR LF through standard input and as \"captura ñ.bin\": same bytes, messages and exit statuses as Linux; -o C:\\users\\Public\\factory.syx written"
 }
 check cli_checks
 
