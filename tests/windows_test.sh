@@ -8,7 +8,9 @@
 #     opens its 800 x 600 window on a bare X server, looks like the Linux build's window, is redrawn
 #     after a click on bank B, an edit and Ctrl+Z as the Linux build's is, writes Init.preset under
 #     the prefix's %APPDATA% and ends with status 0 when asked to close;
-#   - the zip holds both programs, the read-me and the fonts' licence, and its vaxo-cli.exe runs;
+#   - the zip holds both programs, the read-me and the fonts' licence, the read-me names no other
+#     file, and its vaxo-cli.exe runs;
+#   - both programs carry a complete version resource, and vaxo.exe its application manifest;
 #   - the installer installs silently into Program Files with a Start menu entry, the installed
 #     vaxo-cli.exe answers, and the silent uninstaller removes the programs and leaves the user's
 #     presets alone.
@@ -206,9 +208,64 @@ icon_resources()
         fi
     done
     [ "$images" -eq 8 ] && [ "$pngs" -eq 2 ] || problem "vaxo.exe holds $images icon images, $pngs of them PNG; expected 8 and 2" || return 1
-    echo "vaxo.exe resources: IDI_ICON1 and IDI_ICON2, each 16, 32, 48 px at 32 bits and 256 px as PNG"
+
+    # vaxo-cli.exe wears the same icon.
+    wrestool -x --type=14 --name=IDI_ICON1 "$cli_exe" >"$scratch/cli.ico" 2>/dev/null
+    cmp -s "$scratch/cli.ico" "$scratch/IDI_ICON1.ico" || problem "vaxo-cli.exe does not carry the program's icon" || return 1
+    echo "vaxo.exe resources: IDI_ICON1 and IDI_ICON2, each 16, 32, 48 px at 32 bits and 256 px as PNG; vaxo-cli.exe: the same icon"
 }
 check icon_resources
+
+#---------------------------------------------------------------------------------------------------
+# The version resource Explorer's Details tab shows: the numbers (product and file version
+# MAJOR.MINOR.PATCH.0, the file type "application") and the texts.
+version_resource()
+{
+    local exe="$1" name
+    name="$(basename "$exe")"
+    wrestool -x --raw --type=16 "$exe" >"$scratch/version.res" 2>/dev/null
+    [ -s "$scratch/version.res" ] || problem "$name has no version resource" || return 1
+
+    # The fixed part follows its signature 0xFEEF04BD: structure version, file version (two
+    # words), product version (two words), flag mask, flags, system, file type.
+    local words
+    words="$(od -An -v -tx4 "$scratch/version.res" | tr -s ' \n' '\n\n' | grep -v '^$' | grep -A9 -m1 '^feef04bd$' | tr '\n' ' ')"
+    local major minor patch expected
+    IFS=. read -r major minor patch <<<"$version"
+    expected="$(printf 'feef04bd 00010000 %08x %08x %08x %08x 0000003f 00000000 00040004 00000001 ' \
+        $((major << 16 | minor)) $((patch << 16)) $((major << 16 | minor)) $((patch << 16)))"
+    [ "$words" = "$expected" ] || problem "$name's fixed version information is '$words', expected '$expected' (version $version.0, an application)" || return 1
+
+    # Each text is its name, one or two NULs and its value, in UTF-16.
+    local field value
+    for field in "CompanyName=MorrowHale" "ProductName=vaxo" "ProductVersion=$version" "FileVersion=$version" \
+        "OriginalFilename=$name" "LegalCopyright=Copyright © $release_year MorrowHale"; do
+        value="$(KEY="${field%%=*}" perl -MEncode -0777 -ne \
+            'print encode ("UTF-8", $1) if decode ("UTF-16LE", $_) =~ /\Q$ENV{KEY}\E\x00+([^\x00]*)/' "$scratch/version.res")"
+        [ "$value" = "${field#*=}" ] || problem "$name's ${field%%=*} is '$value', expected '${field#*=}'" || return 1
+    done
+    echo "$name: version resource $version.0, an application, $value, original file name $name"
+}
+
+# The manifest Windows reads before vaxo.exe starts.
+manifest()
+{
+    wrestool -x --raw --type=24 --name=1 "$app_exe" >"$scratch/manifest.xml" 2>/dev/null
+    [ -s "$scratch/manifest.xml" ] || problem "vaxo.exe has no application manifest" || return 1
+    local expected
+    for expected in '>PerMonitorV2' 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' \
+        '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' '<supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"/>'; do
+        tr -s ' \n' '  ' <"$scratch/manifest.xml" | grep -qF "$expected" || problem "vaxo.exe's manifest lacks $expected" || return 1
+    done
+    # Every file name goes through the system's wide calls: no code page is chosen for the program.
+    ! grep -qi activeCodePage "$scratch/manifest.xml" || problem "vaxo.exe's manifest chooses a code page" || return 1
+    echo "vaxo.exe manifest: per-monitor DPI awareness v2, common controls 6.0, Windows 7 to 11, no code page"
+}
+
+release_year="$(sed -n 's/^set(VAXO_RELEASE_DATE \([0-9]*\)-.*/\1/p' "$root/CMakeLists.txt")"
+check version_resource "$app_exe"
+check version_resource "$cli_exe"
+check manifest
 
 #---------------------------------------------------------------------------------------------------
 # Waits up to a number of tenths of a second (30 s unless given) for a child process to end and
@@ -371,10 +428,18 @@ zip_checks()
     [ "$listing" = "$expected" ] || problem "the zip holds: $listing" || return 1
     mkdir -p "$scratch/unzipped"
     (cd "$scratch/unzipped" && cmake -E tar xf "$zip") || problem "the zip cannot be unpacked" || return 1
+    # The read-me names no file that is not beside it (programs and texts; a .preset or .syx it
+    # names is the user's).
+    local named missing=""
+    for named in $(grep -oE '[A-Za-z0-9_.-]+\.(exe|txt|dll)\b' "$scratch/unzipped/vaxo-$version-windows-x64/README.txt" | sort -u); do
+        [ -f "$scratch/unzipped/vaxo-$version-windows-x64/$named" ] || missing="$missing $named"
+    done
+    [ -z "$missing" ] || problem "the zip's README.txt names files the zip does not hold:$missing" || return 1
+
     local answer
     answer="$(wine "$scratch/unzipped/vaxo-$version-windows-x64/vaxo-cli.exe" --version 2>/dev/null | tr -d '\r')"
     [ "$answer" = "$version" ] || problem "vaxo-cli.exe from the zip answers '$answer'" || return 1
-    echo "$(basename "$zip"): $(echo "$listing" | wc -w) entries, its vaxo-cli.exe answers $answer"
+    echo "$(basename "$zip"): $(echo "$listing" | wc -w) entries, every file its README.txt names among them, its vaxo-cli.exe answers $answer"
 }
 check zip_checks
 
