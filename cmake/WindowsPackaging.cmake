@@ -52,6 +52,8 @@ if(VAXO_MAKENSIS)
         COMMAND "${VAXO_MAKENSIS}" -V2 -NOCD "-DVERSION=${PROJECT_VERSION}" "-DSTAGE=${vaxo_stage}"
                 "-DOUTFILE=${vaxo_installer}" "-DICON=${vaxo_icon_file}" "${vaxo_installer_script}"
         DEPENDS "${vaxo_zip}" "${vaxo_installer_script}" "${vaxo_icon_file}"
+                "${PROJECT_SOURCE_DIR}/packaging/windows/installer-header.bmp"
+                "${PROJECT_SOURCE_DIR}/packaging/windows/installer-side.bmp"
         COMMENT "Building the installer ${vaxo_package_name}-setup.exe"
         VERBATIM)
     add_custom_target(vaxo_windows_packages ALL DEPENDS "${vaxo_zip}" "${vaxo_installer}")

@@ -11,9 +11,11 @@
 #   - the zip holds both programs, the read-me and the fonts' licence, the read-me names no other
 #     file, and its vaxo-cli.exe runs;
 #   - both programs carry a complete version resource, and vaxo.exe its application manifest;
-#   - the installer installs silently into Program Files with a Start menu entry, the installed
-#     vaxo-cli.exe answers, and the silent uninstaller removes the programs and leaves the user's
-#     presets alone.
+#   - the installer installs silently into Program Files with a Start menu entry and its size in the
+#     list of installed programs, registers .preset (and, asked to, .syx) to open with vaxo.exe and
+#     puts vaxo-cli on the PATH when asked; the installed vaxo-cli.exe answers, and the silent
+#     uninstaller removes the programs, the file types and the PATH entry, gives back what they
+#     replaced and leaves the user's presets alone.
 # Exits 77 with one line when the toolchain or Wine is not installed here.
 set -u
 build_dir="$(cd "$1" && pwd)"
@@ -444,25 +446,70 @@ zip_checks()
 check zip_checks
 
 #---------------------------------------------------------------------------------------------------
+# The value of a registry entry (its default value without a name), as `reg query` prints it.
+reg_value()
+{
+    local query=(/ve)
+    [ $# -eq 2 ] && query=(/v "$2")
+    wine reg query "$1" "${query[@]}" 2>/dev/null | tr -d '\r' | sed -n 's/^    .*    REG_[A-Z_]*    //p'
+}
+
 installer_checks()
 {
     new_prefix installer
     local key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\vaxo'
-    wine "$installer" /S >/dev/null 2>&1 || problem "the silent install failed" || return 1
+    local environment='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+    local classes='HKLM\Software\Classes'
+    local windows_folder='C:\Program Files\MorrowHale\vaxo'
+
+    # What was there before, which the uninstaller must give back as it was: .syx opened by
+    # another program, and a PATH with an entry that begins as the program's folder does.
+    wine reg add "$classes\\.syx" /ve /d OtherTool.syx /f >/dev/null 2>&1
+    local path_before
+    path_before="$(reg_value "$environment" Path);$windows_folder-tools"
+    wine reg add "$environment" /v Path /t REG_EXPAND_SZ /d "$path_before" /f >/dev/null 2>&1
+    [ "$(reg_value "$environment" Path)" = "$path_before" ] || problem "could not set the prefix's PATH" || return 1
+
+    # Silently, with the choices that are not ticked unless asked for: .syx files and the PATH.
+    wine "$installer" /S /SYX /PATH >/dev/null 2>&1 || problem "the silent install failed" || return 1
     wineserver -w
 
     local folder start_menu
-    folder="$(unix_path 'C:\Program Files\MorrowHale\vaxo')"
+    folder="$(unix_path "$windows_folder")"
     start_menu="$(unix_path 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs')/vaxo.lnk"
     local file
     for file in vaxo.exe vaxo-cli.exe README.txt Uninstall.exe; do
-        [ -f "$folder/$file" ] || problem "the installer put no $file into C:\\Program Files\\MorrowHale\\vaxo" || return 1
+        [ -f "$folder/$file" ] || problem "the installer put no $file into $windows_folder" || return 1
     done
     [ -f "$start_menu" ] || problem "no Start menu entry vaxo.lnk" || return 1
-    wine reg query "$key" /v DisplayVersion 2>/dev/null | grep -q "$version" || problem "no entry in the list of installed programs" || return 1
+    [ "$(reg_value "$key" DisplayVersion)" = "$version" ] || problem "no entry in the list of installed programs" || return 1
     local answer
-    answer="$(wine 'C:\Program Files\MorrowHale\vaxo\vaxo-cli.exe' --version 2>/dev/null | tr -d '\r')"
+    answer="$(wine "$windows_folder\\vaxo-cli.exe" --version 2>/dev/null | tr -d '\r')"
     [ "$answer" = "$version" ] || problem "the installed vaxo-cli.exe answers '$answer'" || return 1
+
+    # The installed size, in KiB as the list of installed programs expects it.
+    local size bytes
+    size="$(reg_value "$key" EstimatedSize)"
+    bytes="$(find "$folder" -type f -printf '%s\n' | awk '{ total += $1 } END { print total }')"
+    [ -n "$size" ] && [ $((size)) -ge $((bytes / 1024 - 8)) ] && [ $((size)) -le $((bytes / 1024 + 8)) ] ||
+        problem "the uninstall entry states an installed size of '$size' KiB for $bytes bytes" || return 1
+
+    # A double-click on a .preset or .syx file runs vaxo.exe "FILE", shown with the program's icon.
+    local extension type
+    for extension in preset syx; do
+        type="$(reg_value "$classes\\.$extension")"
+        [ "$type" = "MorrowHale.vaxo.$extension" ] || problem ".$extension files are of the type '$type'" || return 1
+        [ "$(reg_value "$classes\\$type\\shell\\open\\command")" = "\"$windows_folder\\vaxo.exe\" \"%1\"" ] ||
+            problem "$type opens with: $(reg_value "$classes\\$type\\shell\\open\\command")" || return 1
+        [ "$(reg_value "$classes\\$type\\DefaultIcon")" = "$windows_folder\\vaxo.exe,0" ] ||
+            problem "$type shows the icon: $(reg_value "$classes\\$type\\DefaultIcon")" || return 1
+    done
+
+    # The folder joins the PATH once, and a command prompt started afterwards finds vaxo-cli.
+    [ "$(reg_value "$environment" Path)" = "$path_before;$windows_folder" ] ||
+        problem "the PATH after the install is $(reg_value "$environment" Path)" || return 1
+    answer="$(wine cmd /c vaxo-cli --version 2>/dev/null | tr -d '\r')"
+    [ "$answer" = "$version" ] || problem "vaxo-cli --version in a new command prompt answers '$answer'" || return 1
 
     # The user's presets, which the uninstaller must leave alone.
     local presets
@@ -471,13 +518,20 @@ installer_checks()
     echo '<vaxo/>' >"$presets/Mine.preset"
 
     # The uninstaller copies itself elsewhere and runs from there; wineserver -w waits for it.
-    wine 'C:\Program Files\MorrowHale\vaxo\Uninstall.exe' /S >/dev/null 2>&1 || problem "the silent uninstall failed" || return 1
+    wine "$windows_folder\\Uninstall.exe" /S >/dev/null 2>&1 || problem "the silent uninstall failed" || return 1
     wineserver -w
     [ ! -e "$folder" ] || problem "the uninstaller left files in $folder" || return 1
     [ ! -e "$start_menu" ] || problem "the uninstaller left the Start menu entry" || return 1
     ! wine reg query "$key" >/dev/null 2>&1 || problem "the uninstaller left the entry in the list of installed programs" || return 1
     [ -f "$presets/Mine.preset" ] || problem "the uninstaller removed the user's presets" || return 1
-    echo "$(basename "$installer") /S: installed into C:\\Program Files\\MorrowHale\\vaxo with a Start menu entry, installed vaxo-cli.exe answers $answer; Uninstall.exe /S removed programs, entry and shortcut and kept the user's presets"
+    ! wine reg query "$classes\\.preset" >/dev/null 2>&1 || problem "the uninstaller left .preset registered" || return 1
+    [ "$(reg_value "$classes\\.syx")" = OtherTool.syx ] || problem "after the uninstall .syx files are of the type '$(reg_value "$classes\\.syx")'" || return 1
+    for type in MorrowHale.vaxo.preset MorrowHale.vaxo.syx; do
+        ! wine reg query "$classes\\$type" >/dev/null 2>&1 || problem "the uninstaller left the file type $type" || return 1
+    done
+    [ "$(reg_value "$environment" Path)" = "$path_before" ] ||
+        problem "the PATH after the uninstall is $(reg_value "$environment" Path), before the install it was $path_before" || return 1
+    echo "$(basename "$installer") /S /SYX /PATH: installed into $windows_folder with a Start menu entry and a size of $((size)) KiB, installed vaxo-cli.exe answers $answer, also from a new command prompt through the PATH; .preset and .syx open with vaxo.exe \"%1\"; Uninstall.exe /S removed programs, entry, shortcut, both file types and the PATH entry, gave .syx back to its program, kept the PATH's other entries and the user's presets"
 }
 check installer_checks
 
