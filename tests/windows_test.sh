@@ -286,28 +286,36 @@ wait_for_exit()
 pictures="$windows_dir/pictures"
 
 # What a user does in the window, one step at a time, and the picture after each: a click on bank
-# B, a click on the MIDI channel's + (an edit), and Ctrl+Z.
+# B, a click on the MIDI channel's + (an edit), and Ctrl+Z. After a click the pointer rests on an
+# empty place of the window, so that no control is shown under it and no tooltip opens; it stays
+# in the window, which on an X server without a window manager keeps the keyboard there.
 user_steps=(bank-b edit undo)
+pointer_away() { xdotool mousemove 1270 1010; }
 do_step()
 {
     case "$2" in
-    bank-b) xdotool mousemove --window "$1" 115 76 click 1 ;;
-    edit) xdotool mousemove --window "$1" 418 66 click 1 ;;
+    bank-b) xdotool mousemove --window "$1" 115 76 click 1 mousemove --window "$1" 500 40 ;;
+    edit) xdotool mousemove --window "$1" 418 66 click 1 mousemove --window "$1" 500 40 ;;
     undo) xdotool key ctrl+z ;;
     esac
 }
 
-# Takes pictures of a window until one differs from the picture before the step and the next one
-# is the same (a repaint may come in parts), for up to 10 s; a window that is not redrawn never
+# Takes pictures of a window until one differs from the picture before the step and the next two
+# are the same (a repaint may come in parts), for up to 10 s; a window that is not redrawn never
 # gets there.
 picture_after_change()
 {
-    local window="$1" before="$2" after="$3" previous="$scratch/previous.png"
+    local window="$1" before="$2" after="$3" previous="$scratch/previous.png" same=0
     rm -f "$previous"
     for _ in $(seq 1 50); do
         if import -window "$window" "$after" 2>/dev/null &&
             [ "$(compare -metric AE "$before" "$after" null: 2>&1)" != 0 ]; then
-            [ -f "$previous" ] && [ "$(compare -metric AE "$previous" "$after" null: 2>&1)" = 0 ] && return 0
+            if [ -f "$previous" ] && [ "$(compare -metric AE "$previous" "$after" null: 2>&1)" = 0 ]; then
+                same=$((same + 1))
+                [ "$same" -eq 2 ] && return 0
+            else
+                same=0
+            fi
             cp "$after" "$previous"
         fi
         sleep 0.2
@@ -339,6 +347,7 @@ gui_checks()
     preset="$(appdata)/MorrowHale/vaxo/Library/Presets/Init.preset"
     [ -n "$preset" ] && [ ! -e "$preset" ] || problem "the fresh prefix already has $preset" || return 1
 
+    pointer_away
     (cd "$scratch" && exec wine "$app_exe" >"$scratch/vaxo.log" 2>&1) &
     APP_PID=$!
     local window
@@ -375,6 +384,7 @@ gui_checks()
     # The Linux build's window, in the same state (a first start), on the same display.
     TEST_HOME="$scratch/home"
     mkdir -p "$TEST_HOME"
+    pointer_away
     HOME="$TEST_HOME" XDG_CONFIG_HOME='' "$linux_app" >/dev/null 2>&1 &
     APP_PID=$!
     window="$(find_window '^vaxo$' 600)" || problem "the Linux build's window did not appear" || return 1
