@@ -18,6 +18,10 @@
 #     replaced and leaves the user's presets alone.
 # Exits 77 with one line when the toolchain or Wine is not installed here.
 set -u
+# Wine spells Unix file names in Windows through the Unix locale's character set, so that without
+# a UTF-8 locale (a machine with no LANG) a name such as "Ωμέγα λίστα.preset" cannot be opened; the
+# Linux programs run in the same one. C.UTF-8 is in every Debian.
+export LC_ALL=C.UTF-8
 build_dir="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/.." && pwd)"
