@@ -291,8 +291,8 @@ pictures="$windows_dir/pictures"
 
 # What a user does in the window, one step at a time, and the picture after each: a click on bank
 # B, a click on the MIDI channel's + (an edit), and Ctrl+Z. After a click the pointer rests on an
-# empty place of the window, so that no control is shown under it and no tooltip opens; it stays
-# in the window, which on an X server without a window manager keeps the keyboard there.
+# empty place of the window, so that no control is shown under it and no tooltip opens. The
+# keyboard is given to the window first, as a window manager does for the window clicked last.
 user_steps=(bank-b edit undo)
 pointer_away() { xdotool mousemove 1270 1010; }
 do_step()
@@ -300,7 +300,7 @@ do_step()
     case "$2" in
     bank-b) xdotool mousemove --window "$1" 115 76 click 1 mousemove --window "$1" 500 40 ;;
     edit) xdotool mousemove --window "$1" 418 66 click 1 mousemove --window "$1" 500 40 ;;
-    undo) xdotool key ctrl+z ;;
+    undo) xdotool windowfocus --sync "$1" key ctrl+z ;;
     esac
 }
 
