@@ -11,6 +11,7 @@
 #   - the zip holds both programs, the read-me and the fonts' licence, the read-me names no other
 #     file, and its vaxo-cli.exe runs;
 #   - both programs carry a complete version resource, and vaxo.exe its application manifest;
+#   - at 150 % scaling the window is drawn one and a half times as large and lies whole on screen;
 #   - the installer installs silently into Program Files with a Start menu entry and its size in the
 #     list of installed programs, registers .preset (and, asked to, .syx) to open with vaxo.exe and
 #     puts vaxo-cli on the PATH when asked; the installed vaxo-cli.exe answers, and the silent
@@ -431,6 +432,38 @@ gui_checks()
     echo "vaxo.exe under Wine: 800x600 window, Init.preset under %APPDATA% ($same_preset), exit status 0 $((closing_ms / 1000)).$(printf %03d $((closing_ms % 1000))) s after taskkill asked it to close; picture differs from Linux in $differing of 480000 pixels ($((share / 100)).$(printf %02d $((share % 100))) %, text only; pictures in $pictures); redrawn after each step as on Linux (pixels differing from Linux$steps_seen)"
 }
 check gui_checks
+
+#---------------------------------------------------------------------------------------------------
+# At 150 % scaling (144 dots per inch, as Windows' display settings set it) the window is drawn at
+# one and a half times its size and opens whole on the screen, also where an earlier start at
+# 100 % left it.
+scaled_window()
+{
+    export WINEPREFIX="$scratch/prefix-main"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
+        problem "could not set the prefix's scaling to 150 %" || return 1
+    # Read when the prefix next starts.
+    wineserver -w
+
+    pointer_away
+    (cd "$scratch" && exec wine "$app_exe" >"$scratch/vaxo-scaled.log" 2>&1) &
+    APP_PID=$!
+    local window screen_width screen_height
+    window="$(find_window '^vaxo$' 600)" || problem "no window titled vaxo appeared at 150 %" || return 1
+    read -r screen_width screen_height < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    wine taskkill /im vaxo.exe >/dev/null 2>&1
+    wait_for_exit "$APP_PID" 300 || { kill -9 "$APP_PID" 2>/dev/null; wineserver -k 2>/dev/null; }
+    APP_PID=
+
+    [ "$WIDTH" -ge 1199 ] && [ "$WIDTH" -le 1201 ] && [ "$HEIGHT" -ge 899 ] && [ "$HEIGHT" -le 901 ] ||
+        problem "at 150 % the window's content is ${WIDTH}x$HEIGHT pixels, expected 1200x900" || return 1
+    [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le "$screen_width" ] && [ $((Y + HEIGHT)) -le "$screen_height" ] ||
+        problem "at 150 % the window (${WIDTH}x$HEIGHT at $X,$Y) does not lie whole on the ${screen_width}x$screen_height screen" || return 1
+    echo "vaxo.exe at 150 %: ${WIDTH}x$HEIGHT pixels at $X,$Y, whole on the ${screen_width}x$screen_height screen"
+}
+check scaled_window
 
 #---------------------------------------------------------------------------------------------------
 zip_checks()
