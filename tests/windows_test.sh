@@ -552,6 +552,22 @@ installer_checks()
             problem "$type shows the icon: $(reg_value "$classes\\$type\\DefaultIcon")" || return 1
     done
 
+    # A double-click is the shell's "open" (ShellExecute, as start does): vaxo.exe starts with the
+    # file's path, spaces and all, as its one argument.
+    local opened='C:\users\Public\My set.preset' proc started=""
+    cp "$root/tests/fixtures/presets/factory.preset" "$(unix_path 'C:\users\Public')/My set.preset"
+    wine start "$opened" >/dev/null 2>&1 || problem "the shell could not open $opened" || return 1
+    for _ in $(seq 1 200); do
+        for proc in /proc/[0-9]*; do
+            [ "$(tr '\0' '\n' 2>/dev/null <"$proc/cmdline")" = "$windows_folder\vaxo.exe"$'\n'"$opened" ] && started=yes
+        done
+        [ -n "$started" ] && break
+        sleep 0.1
+    done
+    wine taskkill /im vaxo.exe >/dev/null 2>&1
+    wineserver -w
+    [ -n "$started" ] || problem "opening $opened from the shell did not start vaxo.exe with it as its argument" || return 1
+
     # The folder joins the PATH once, and a command prompt started afterwards finds vaxo-cli.
     [ "$(reg_value "$environment" Path)" = "$path_before;$windows_folder" ] ||
         problem "the PATH after the install is $(reg_value "$environment" Path)" || return 1
@@ -578,7 +594,7 @@ installer_checks()
     done
     [ "$(reg_value "$environment" Path)" = "$path_before" ] ||
         problem "the PATH after the uninstall is $(reg_value "$environment" Path), before the install it was $path_before" || return 1
-    echo "$(basename "$installer") /S /SYX /PATH: installed into $windows_folder with a Start menu entry and a size of $((size)) KiB, installed vaxo-cli.exe answers $answer, also from a new command prompt through the PATH; .preset and .syx open with vaxo.exe \"%1\"; Uninstall.exe /S removed programs, entry, shortcut, both file types and the PATH entry, gave .syx back to its program, kept the PATH's other entries and the user's presets"
+    echo "$(basename "$installer") /S /SYX /PATH: installed into $windows_folder with a Start menu entry and a size of $((size)) KiB, installed vaxo-cli.exe answers $answer, also from a new command prompt through the PATH; .preset and .syx open with vaxo.exe \"%1\", and the shell opens \"$opened\" so; Uninstall.exe /S removed programs, entry, shortcut, both file types and the PATH entry, gave .syx back to its program, kept the PATH's other entries and the user's presets"
 }
 check installer_checks
 
