@@ -236,7 +236,7 @@ version_resource()
     # The fixed part follows its signature 0xFEEF04BD: structure version, file version (two
     # words), product version (two words), flag mask, flags, system, file type.
     local words
-    words="$(od -An -v -tx4 "$scratch/version.res" | tr -s ' \n' '\n\n' | grep -v '^$' | grep -A9 -m1 '^feef04bd$' | tr '\n' ' ')"
+    words="$(od -An -v -tx4 "$scratch/version.res" | tr -s ' ' '\n' | grep -v '^$' | grep -A9 -m1 '^feef04bd$' | tr '\n' ' ')"
     local major minor patch expected
     IFS=. read -r major minor patch <<<"$version"
     expected="$(printf 'feef04bd 00010000 %08x %08x %08x %08x 0000003f 00000000 00040004 00000001 ' \
@@ -451,8 +451,8 @@ scaled_window()
     local window screen_width screen_height
     window="$(find_window '^vaxo$' 600)" || problem "no window titled vaxo appeared at 150 %" || return 1
     read -r screen_width screen_height < <(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    local X Y WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9]+$')"
     wine taskkill /im vaxo.exe >/dev/null 2>&1
     wait_for_exit "$APP_PID" 300 || { kill -9 "$APP_PID" 2>/dev/null; wineserver -k 2>/dev/null; }
     APP_PID=
