@@ -15,6 +15,11 @@ set(vaxo_installer "${vaxo_packages_dir}/${vaxo_package_name}-setup.exe")
 set(vaxo_installer_script "${PROJECT_SOURCE_DIR}/packaging/windows/vaxo.nsi")
 file(MAKE_DIRECTORY "${vaxo_packages_dir}")
 
+# The read-me names only the files beside it: the fonts' licence only when the fonts are built in.
+set(VAXO_README_FONTS "")
+if(VAXO_HAS_MONTSERRAT)
+    set(VAXO_README_FONTS "\nThe About window uses the Montserrat typeface, built into vaxo.exe under the SIL Open Font\nLicense (OFL-Montserrat.txt).\n")
+endif()
 # Windows' own editors expect CRLF line ends.
 set(vaxo_readme "${PROJECT_BINARY_DIR}/packaging/README.txt")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in" "${vaxo_readme}" @ONLY NEWLINE_STYLE CRLF)
@@ -47,6 +52,8 @@ if(VAXO_MAKENSIS)
         COMMAND "${VAXO_MAKENSIS}" -V2 -NOCD "-DVERSION=${PROJECT_VERSION}" "-DSTAGE=${vaxo_stage}"
                 "-DOUTFILE=${vaxo_installer}" "-DICON=${vaxo_icon_file}" "${vaxo_installer_script}"
         DEPENDS "${vaxo_zip}" "${vaxo_installer_script}" "${vaxo_icon_file}"
+                "${PROJECT_SOURCE_DIR}/packaging/windows/installer-header.bmp"
+                "${PROJECT_SOURCE_DIR}/packaging/windows/installer-side.bmp"
         COMMENT "Building the installer ${vaxo_package_name}-setup.exe"
         VERBATIM)
     add_custom_target(vaxo_windows_packages ALL DEPENDS "${vaxo_zip}" "${vaxo_installer}")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RepaintsWithoutVerticalBlank.h"
 #include "device/ConfigurationMessages.h"
 #include "device/MidiInputs.h"
 #include "device/MidiOutputs.h"
@@ -57,6 +58,7 @@ private:
     juce::UndoManager undoManager;
     ControllerState controllerState;
     std::unique_ptr<Vaxo> editor;
+    RepaintsWithoutVerticalBlank repaintsWithoutVerticalBlank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };
