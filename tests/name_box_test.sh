@@ -2,7 +2,8 @@
 # Starts the real program as a user would and renames the current preset from the preset menu
 # with the keyboard alone: the box that asks for the name must have the focus as it opens, with the
 # proposed name selected, so that typing replaces it and Enter confirms. Escape in a second box
-# cancels it, and nothing is renamed.
+# cancels it, and nothing is renamed. The program runs with no locale set at all, as on a bare
+# machine, and a letter beyond ASCII typed into the box must still arrive.
 set -u
 build_dir="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,7 +20,9 @@ TEST_HOME="$(mktemp -d)"
 presets="$TEST_HOME/.config/MorrowHale/vaxo/Library/Presets"
 mkdir -p "$presets"
 
-HOME="$TEST_HOME" XDG_CONFIG_HOME= "$app" >/dev/null 2>&1 &
+# xdotool itself reads the text to type as UTF-8.
+export LC_ALL=C.UTF-8
+env -u LANG -u LANGUAGE -u LC_ALL -u LC_CTYPE HOME="$TEST_HOME" XDG_CONFIG_HOME= "$app" >/dev/null 2>&1 &
 APP_PID=$!
 window=$(find_window '^vaxo$') || fail "no visible window titled vaxo appeared"
 for _ in $(seq 1 100); do
@@ -40,13 +43,13 @@ open_rename_box()
 
 # Typed at once, with no click into the box: the name field has the focus and its text selected.
 open_rename_box
-xdotool type --delay 20 "Club night"
+xdotool type --delay 20 "Club ñight"
 xdotool key Return
 for _ in $(seq 1 100); do
-    [ -f "$presets/Club night.preset" ] && break
+    [ -f "$presets/Club ñight.preset" ] && break
     sleep 0.1
 done
-[ -f "$presets/Club night.preset" ] || fail "typing a name into Rename… and pressing Enter renamed nothing: $(ls "$presets")"
+[ -f "$presets/Club ñight.preset" ] || fail "typing a name into Rename… and pressing Enter renamed nothing: $(ls "$presets")"
 [ -f "$presets/Init.preset" ] && fail "the old file is still there beside the renamed one"
 
 # Escape cancels: nothing is renamed.
@@ -58,7 +61,7 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 [ -z "$(xdotool search --onlyvisible --name '^Rename' 2>/dev/null)" ] || fail "Escape left the Rename box open"
-[ -f "$presets/Club night.preset" ] || fail "Escape in the Rename box renamed the preset"
+[ -f "$presets/Club ñight.preset" ] || fail "Escape in the Rename box renamed the preset"
 [ -f "$presets/Gone.preset" ] && fail "Escape in the Rename box still renamed the preset"
 
 "$xwindow" close "$window" || fail "could not send WM_DELETE_WINDOW"
