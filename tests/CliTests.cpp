@@ -927,6 +927,24 @@ TEST_F (CliTest, CheckSaysOkOnlyForFilesWhoseValuesTheEditorKeepsAsStored)
     }
 }
 
+// Two controls of a bank on one message are a warning, not an error: the exit status stays 0.
+TEST_F (CliTest, CheckWarnsOfControlsThatSendTheSameMessage)
+{
+    write ("clash.preset", presetWith ({}, "<A id=\"fader2_cc\" value=\"16\"/><A id=\"button4_cc\" value=\"2\"/>"));
+    write ("across.preset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vaxo><BLIST><B id=\"fader1_cc\" "
+                            "value=\"16\"/></BLIST></vaxo>\n");
+
+    const auto result = runHere ({"check", "clash.preset", "across.preset"});
+    EXPECT_EQ (result.status, 0) << result.err;
+
+    const auto lines = juce::StringArray::fromLines (result.outText());
+    const auto clash = lines.indexOf ("warning clash.preset");
+    ASSERT_GE (clash, 0) << result.outText();
+    EXPECT_EQ (lines[clash + 1], "  warning bank A fader 1 and fader 2 both send CC 16");
+    EXPECT_EQ (lines[clash + 2], "  warning bank A button 3 and button 4 both send note 2");
+    EXPECT_TRUE (lines.contains ("ok across.preset")) << result.outText();
+}
+
 // A file the reader takes but the editor still refuses: its saved form, with every '>' written as
 // "&gt;", would pass the size limit. check must give the editor's verdict, not a lighter one.
 TEST_F (CliTest, CheckRefusesWhatTheEditorRefusesAfterReading)
@@ -1566,6 +1584,7 @@ TEST_F (CliTest, EachCommandShowsItsUsageWhenAskedForHelp)
         {{"send", "a.preset", "--help"}, "usage: vaxo-cli send PRESET --to OUTPUT\n"},
         {{"import", "-h"}, "usage: vaxo-cli import SYX [-o FILE]\n"},
         {{"explain", "--help", "--bogus"}, "usage: vaxo-cli explain PRESET [FILE]\n"},
+        {{"diff", "a.preset", "--help"}, "usage: vaxo-cli diff A B\n"},
     };
 
     for (const auto& c : cases)
