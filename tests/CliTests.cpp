@@ -789,6 +789,16 @@ TEST_F (CliTest, AnOutputThatCannotBeWrittenEndsWithAnError)
             EXPECT_EQ (result.status, 1);
             EXPECT_EQ (result.err, juce::String ("vaxo-cli: could not write to standard output: ") + c.reason + "\n");
         }
+
+        // For diff, 1 would say "they differ": a list that did not arrive is trouble.
+        if (c.limit == RLIM_INFINITY)
+        {
+            write ("other.preset", presetWith ("<GLOBAL id=\"channel_select\" value=\"3\"/>"));
+            SCOPED_TRACE (c.what + juce::String (" / diff"));
+            const auto result = runHere ({"diff", "good.preset", "other.preset"}, c.output);
+            EXPECT_EQ (result.status, 2);
+            EXPECT_EQ (result.err, juce::String ("vaxo-cli: could not write to standard output: ") + c.reason + "\n");
+        }
     }
 }
 #endif
