@@ -789,6 +789,16 @@ TEST_F (CliTest, AnOutputThatCannotBeWrittenEndsWithAnError)
             EXPECT_EQ (result.status, 1);
             EXPECT_EQ (result.err, juce::String ("vaxo-cli: could not write to standard output: ") + c.reason + "\n");
         }
+
+        // For diff, 1 would say "they differ": a list that did not arrive is trouble.
+        if (c.limit == RLIM_INFINITY)
+        {
+            write ("other.preset", presetWith ("<GLOBAL id=\"channel_select\" value=\"3\"/>"));
+            SCOPED_TRACE (c.what + juce::String (" / diff"));
+            const auto result = runHere ({"diff", "good.preset", "other.preset"}, c.output);
+            EXPECT_EQ (result.status, 2);
+            EXPECT_EQ (result.err, juce::String ("vaxo-cli: could not write to standard output: ") + c.reason + "\n");
+        }
     }
 }
 #endif
@@ -925,6 +935,24 @@ TEST_F (CliTest, CheckSaysOkOnlyForFilesWhoseValuesTheEditorKeepsAsStored)
                        juce::String ("  warning ") + section + c.parameter + ": " + juce::String::fromUTF8 (c.warning));
         }
     }
+}
+
+// Two controls of a bank on one message are a warning, not an error: the exit status stays 0.
+TEST_F (CliTest, CheckWarnsOfControlsThatSendTheSameMessage)
+{
+    write ("clash.preset", presetWith ({}, "<A id=\"fader2_cc\" value=\"16\"/><A id=\"button4_cc\" value=\"2\"/>"));
+    write ("across.preset", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vaxo><BLIST><B id=\"fader1_cc\" "
+                            "value=\"16\"/></BLIST></vaxo>\n");
+
+    const auto result = runHere ({"check", "clash.preset", "across.preset"});
+    EXPECT_EQ (result.status, 0) << result.err;
+
+    const auto lines = juce::StringArray::fromLines (result.outText());
+    const auto clash = lines.indexOf ("warning clash.preset");
+    ASSERT_GE (clash, 0) << result.outText();
+    EXPECT_EQ (lines[clash + 1], "  warning bank A fader 1 and fader 2 both send CC 16");
+    EXPECT_EQ (lines[clash + 2], "  warning bank A button 3 and button 4 both send note 2");
+    EXPECT_TRUE (lines.contains ("ok across.preset")) << result.outText();
 }
 
 // A file the reader takes but the editor still refuses: its saved form, with every '>' written as
@@ -1566,6 +1594,7 @@ TEST_F (CliTest, EachCommandShowsItsUsageWhenAskedForHelp)
         {{"send", "a.preset", "--help"}, "usage: vaxo-cli send PRESET --to OUTPUT\n"},
         {{"import", "-h"}, "usage: vaxo-cli import SYX [-o FILE]\n"},
         {{"explain", "--help", "--bogus"}, "usage: vaxo-cli explain PRESET [FILE]\n"},
+        {{"diff", "a.preset", "--help"}, "usage: vaxo-cli diff A B\n"},
     };
 
     for (const auto& c : cases)

@@ -187,7 +187,10 @@ int main (int argc, char* argv[])
     if (buffer.getError() != 0)
     {
         std::cerr << "vaxo-cli: could not write to standard output: " << std::strerror (buffer.getError()) << "\n";
-        status = commandLine::failure;
+        // A status that already says something went wrong stays: diff's 2 is its trouble, where 1
+        // would say "they differ".
+        if (status == commandLine::success)
+            status = commandLine::failure;
     }
 
     return status;

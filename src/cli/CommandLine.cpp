@@ -14,8 +14,8 @@ namespace
 {
     const juce::String version{JUCE_APPLICATION_VERSION_STRING};
 
-    const Command* const commands[] = {&syxCommand,  &checkCommand,  &outputsCommand,
-                                       &sendCommand, &importCommand, &explainCommand};
+    const Command* const commands[] = {&syxCommand,    &checkCommand,   &outputsCommand, &sendCommand,
+                                       &importCommand, &explainCommand, &diffCommand};
 } // namespace
 
 int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)

@@ -7,6 +7,7 @@
 #include "cli/PresetReport.h"
 #include "cli/TerminalText.h"
 #include "cli/Usage.h"
+#include "model/Conflicts.h"
 #include "presets/PresetException.h"
 #include "presets/PresetFile.h"
 
@@ -19,8 +20,9 @@ namespace
     const char* const help = "usage: vaxo-cli check PRESET...\n"
                              "\n"
                              "Checks preset files as the editor loads them: ok, warning or error for each, with\n"
-                             "what is missing and which values would not be used as stored. PRESET is a preset\n"
-                             "file or the name of a preset in the library. Exit status 1 when a file has an error.\n";
+                             "what is missing, which values would not be used as stored, and which two controls\n"
+                             "of a bank send the same message. PRESET is a preset file or the name of a preset in\n"
+                             "the library. Exit status 1 when a file has an error.\n";
 
     int check (const juce::ArgumentList& arguments, std::istream&, std::ostream& out, std::ostream& err, MidiOutputs&)
     {
@@ -50,12 +52,12 @@ namespace
                 err << "vaxo-cli: " << escaped (argument) << ": using " << escaped (location.file.getFullPathName())
                     << " from the preset library\n";
 
-            juce::ValueTree asStored;
+            juce::ValueTree asStored, asLoaded;
             try
             {
                 asStored = presetFile::read (location.file);
                 // The editor's verdict, not a lighter one: what it would refuse is an error here.
-                presetFile::prepare (asStored.createCopy(), ids::root);
+                asLoaded = presetFile::prepare (asStored.createCopy(), ids::root);
             }
             catch (const PresetException& e)
             {
@@ -66,9 +68,13 @@ namespace
             }
 
             const auto findings = presetReport::examine (asStored);
-            out << (findings.warnings.isEmpty() ? "ok " : "warning ") << escaped (argument) << "\n";
+            // A conflict is allowed, so it warns and leaves the exit status alone.
+            const auto found = conflicts::find (asLoaded);
+            out << (findings.warnings.isEmpty() && found.empty() ? "ok " : "warning ") << escaped (argument) << "\n";
             for (const auto& line : findings.warnings)
                 out << "  warning " << line << "\n";
+            for (const auto& conflict : found)
+                out << "  warning " << conflict.describe() << "\n";
             for (const auto& line : findings.missing)
                 out << "  missing " << line << "\n";
         }

@@ -28,4 +28,5 @@ extern const Command outputsCommand;
 extern const Command sendCommand;
 extern const Command importCommand;
 extern const Command explainCommand;
+extern const Command diffCommand;
 } // namespace commandLine
