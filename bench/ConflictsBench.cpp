@@ -1,7 +1,7 @@
 // The conflicts of a configuration are found again after every edit, so that the marks on the
 // surface follow it; one frame is 16.7 ms and the search should take a small part of it. The
 // comparison of two configurations runs when a compare is opened or its other side changes.
-#include "model/ConfigurationDiff.h"
+#include "device/ConfigurationDiff.h"
 #include "model/Conflicts.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"

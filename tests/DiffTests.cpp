@@ -2,8 +2,8 @@
 // receives with a .syx file on either side; and vaxo-cli diff, which prints it.
 #include "cli/CommandLine.h"
 #include "device/ConfigurationDecoder.h"
+#include "device/ConfigurationDiff.h"
 #include "device/ConfigurationMessages.h"
-#include "model/ConfigurationDiff.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFile.h"

@@ -6,7 +6,7 @@
 #include "cli/TerminalText.h"
 #include "cli/Usage.h"
 #include "device/ConfigurationDecoder.h"
-#include "model/ConfigurationDiff.h"
+#include "device/ConfigurationDiff.h"
 #include "presets/UploadHistory.h"
 
 #include <optional>

@@ -1,14 +1,14 @@
 #include "ConfigurationDiff.h"
 
-#include "ControlRanges.h"
-#include "Defaults.h"
-#include "Identifiers.h"
-#include "ParameterTable.h"
+#include "model/ControlRanges.h"
+#include "model/Defaults.h"
+#include "model/Identifiers.h"
+#include "model/ParameterTable.h"
 
 // What the unit receives is what the encoder makes of a configuration; reading it back with the
 // decoder gives it as a configuration again, in the terms the rest of this file compares.
-#include "device/ConfigurationDecoder.h"
-#include "device/ConfigurationMessages.h"
+#include "ConfigurationDecoder.h"
+#include "ConfigurationMessages.h"
 
 namespace configurationDiff
 {
