@@ -8,7 +8,8 @@
 
 find_package(GTest REQUIRED)
 
-set(vaxo_windows_test_files ModelTests DeviceTests ConfigurationDecoderTests UnitMessagesTests PresetFileTests
+set(vaxo_windows_test_files ModelTests ConflictsTests DiffTests DeviceTests ConfigurationDecoderTests UnitMessagesTests
+                            PresetFileTests
                             CliTests CliExplainTests MessageWindowCloseRequestsTests)
 set(vaxo_windows_test_sources)
 foreach(name IN LISTS vaxo_windows_test_files)
