@@ -1,12 +1,16 @@
 // The sheet for the desk: what it says about a configuration, that its layout keeps every text
 // inside its place and the page whatever the names, and the pictures and PDFs it makes.
+#include "cli/CommandLine.h"
+#include "cli/commands/Command.h"
 #include "model/Identifiers.h"
 #include "sheet/Sheet.h"
 #include "sheet/SheetLayout.h"
 #include "support/DefaultModel.h"
+#include "support/RecordingMidiOutputs.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 namespace
@@ -257,4 +261,43 @@ TEST (SheetTest, FormatComesFromTheFilesName)
     EXPECT_EQ (sheet::formatFor (juce::File ("/tmp/A.PNG")), sheet::Format::png);
     EXPECT_FALSE (sheet::formatFor (juce::File ("/tmp/a.svg")).has_value());
     EXPECT_FALSE (sheet::formatFor (juce::File ("/tmp/pdf")).has_value());
+}
+
+// What a build without the PDF library (the Windows build) answers, and a program without the
+// drawing; the real writer is handed back afterwards.
+TEST (SheetTest, WithoutPdfOnlyPngIsWritten)
+{
+    static int numDrawn = 0;
+    const sheet::Writer pngOnly{false,
+                                [] (const SheetContent&, const SheetPaper&, sheet::Format, juce::MemoryBlock& bytes)
+                                {
+                                    ++numDrawn;
+                                    bytes.append ("png", 3);
+                                    return juce::Result::ok();
+                                }};
+
+    const auto folder = juce::File::createTempFile ("sheet");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    RecordingMidiOutputs outputs;
+
+    const auto run = [&] (const juce::String& file, std::ostringstream& err)
+    {
+        std::ostringstream out;
+        return commandLine::run ({"sheet", "--defaults", "-o", folder.getChildFile (file).getFullPathName()}, out, err,
+                                 outputs);
+    };
+
+    commandLine::holdSheetWriter (pngOnly);
+    std::ostringstream pdfErr, pngErr;
+    EXPECT_EQ (run ("sheet.pdf", pdfErr), 2);
+    EXPECT_NE (pdfErr.str().find ("PNG only"), std::string::npos) << pdfErr.str();
+    EXPECT_FALSE (folder.getChildFile ("sheet.pdf").exists());
+    EXPECT_EQ (numDrawn, 0);
+
+    EXPECT_EQ (run ("sheet.png", pngErr), 0) << pngErr.str();
+    EXPECT_EQ (folder.getChildFile ("sheet.png").loadFileAsString(), "png");
+    EXPECT_EQ (numDrawn, 1);
+
+    commandLine::holdSheetWriter (sheet::writer());
+    folder.deleteRecursively();
 }
