@@ -76,7 +76,7 @@ pdfinfo fine.pdf | grep -q "^Page size: *612 x 792 pts (letter)" || fail "--pape
 # A preset of the library by its name, and the factory configuration.
 mkdir -p "$HOME/.config/MorrowHale/vaxo/Library/Presets/Live"
 cp "Club night.preset" "$HOME/.config/MorrowHale/vaxo/Library/Presets/Live/Größe ×2.preset"
-"$cli" sheet "Live/Größe ×2" -o library.pdf || fail "a library name answered $?"
+"$cli" sheet "Live/Größe ×2" -o library.pdf 2>/dev/null || fail "a library name answered $?"
 grep -qF "Größe ×2" <<<"$(pdf_text library.pdf)" || fail "the library preset's name is not on its sheet"
 "$cli" sheet --defaults -o factory.pdf --paper A4 || fail "--defaults answered $?"
 grep -qF "CC 16" <<<"$(pdf_text factory.pdf)" || fail "the factory sheet lacks fader 1's CC 16"

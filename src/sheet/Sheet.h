@@ -38,6 +38,8 @@ struct Writer
                             juce::MemoryBlock& bytes);
 };
 
-// This build's writer (in the library vaxo_sheet).
+// This build's writer (in the library vaxo_sheet, which links cairo where the build has it; a
+// program that must not load cairo, such as the editor at its start, links vaxo_sheet_drawing for
+// the PNG and leaves the PDF to vaxo-cli-sheet).
 const Writer& writer();
 } // namespace sheet
