@@ -1,5 +1,7 @@
 #include "SheetLayout.h"
 
+#include <array>
+
 namespace
 {
 const juce::Colour inkColour{0xff000000};
@@ -71,58 +73,80 @@ void drawFitted (SheetCanvas& canvas, const juce::String& text, juce::Rectangle<
     canvas.drawText (fitted.text, area, align, fitted.size, bold, colour);
 }
 
-// The five characters of the unit's display, as the unit shows them from the left, with those it
-// cannot show marked and a mark after them when the name was cut. Characters of one kind are drawn
-// as one text, so that the PDF's text reads as the name.
-void drawDisplay (SheetCanvas& canvas, const UnitDisplayText& shown, juce::Rectangle<float> area)
+// Where the parts of a bank go: its title, then its faders, then its buttons.
+struct BankAreas
 {
-    canvas.fillRoundedRectangle (area, corner * 0.5f, panelColour);
-    canvas.drawRoundedRectangle (area, corner * 0.5f, 1.0f, inkColour);
+    juce::Rectangle<float> title;
+    std::array<juce::Rectangle<float>, 4> faders, buttons;
+};
 
-    const auto markWidth = area.getHeight() * 0.35f;
-    auto inner = area.reduced (area.getHeight() * 0.15f, 0.0f);
-    inner.removeFromRight (markWidth);
-    const auto text = shown.characters.trimEnd();
-    const auto fitted = fit (canvas, text, inner.getWidth(), area.getHeight() * 0.62f, smallestTextSize, true);
+BankAreas bankAreas (juce::Rectangle<float> area)
+{
+    BankAreas areas;
+    auto inner = area.reduced (bankPadding);
+    areas.title = inner.removeFromTop (bankTitleHeight);
 
-    auto x = inner.getX();
-    for (int start = 0; start < text.length();)
-    {
-        const auto replaced = shown.replaced[(size_t) start];
-        auto end = start + 1;
-        while (end < text.length() && shown.replaced[(size_t) end] == replaced)
-            ++end;
+    auto faders = inner.removeFromTop (inner.getHeight() * fadersShare);
+    const auto faderHeight = faders.getHeight() / 4.0f;
+    for (auto& fader : areas.faders)
+        fader = faders.removeFromTop (faderHeight).withTrimmedBottom (controlGap);
 
-        const auto run = text.substring (start, end);
-        const auto width = canvas.textWidth (run, fitted.size, true);
-        const juce::Rectangle<float> box{x, inner.getY(), width, inner.getHeight()};
+    inner.removeFromTop (controlGap);
+    const auto buttonHeight = inner.getHeight() / 4.0f;
+    for (size_t n = 0; n < areas.buttons.size(); ++n)
+        areas.buttons[n] = inner.removeFromTop (buttonHeight).withTrimmedBottom (n < 3 ? controlGap : 0.0f);
 
-        if (replaced)
-            canvas.fillRoundedRectangle (box.reduced (-0.5f, area.getHeight() * 0.15f), 1.0f,
-                                         replacedColour.withAlpha (0.18f));
+    return areas;
+}
 
-        canvas.drawText (run, box, SheetCanvas::Align::left, fitted.size, true, replaced ? replacedColour : inkColour);
-        x += width;
-        start = end;
-    }
+// Where the parts of a fader go: its number beside the display with its name, its controller and
+// its range below.
+struct FaderAreas
+{
+    juce::Rectangle<float> caption, display, name, controller, range;
+};
 
-    if (shown.numCut > 0)
-    {
-        const auto markX = inner.getRight() + markWidth * 0.2f;
-        const auto y = inner.getCentreY();
-        const auto mark = markWidth * 0.7f;
-        canvas.fillTriangle ({markX, y - mark / 2.0f}, {markX, y + mark / 2.0f}, {markX + mark * 0.8f, y},
-                             replacedColour);
-    }
+FaderAreas faderAreas (juce::Rectangle<float> area)
+{
+    FaderAreas areas;
+    auto inner = area.reduced (controlPaddingX, controlPaddingY);
+    auto top = inner.removeFromTop (inner.getHeight() * 0.44f);
+    areas.caption = top.removeFromLeft (22.0f);
+    areas.display = top.reduced (0.0f, 3.0f);
+
+    // The name leaves room on its right for the mark of a cut name.
+    areas.name = areas.display.reduced (areas.display.getHeight() * 0.15f, 0.0f);
+    areas.name.removeFromRight (areas.display.getHeight() * 0.35f);
+
+    areas.controller = inner.removeFromTop (inner.getHeight() * 0.55f);
+    areas.range = inner;
+    return areas;
+}
+
+// Where the parts of a button go: the drawing of the key, and its note and name beside it.
+struct ButtonAreas
+{
+    juce::Rectangle<float> key, text;
+};
+
+ButtonAreas buttonAreas (juce::Rectangle<float> area)
+{
+    ButtonAreas areas;
+    areas.text = area.reduced (controlPaddingX, controlPaddingY);
+    const auto diameter = juce::jmin (areas.text.getHeight() * 0.8f, 24.0f);
+    const auto keyColumn = areas.text.removeFromLeft (diameter + 6.0f);
+    areas.key = keyColumn.withSizeKeepingCentre (diameter, diameter).withX (keyColumn.getX());
+    return areas;
 }
 
 // One size for each kind of text on all faders and buttons, the largest at which every one of them
 // fits, so that the banks read alike.
 struct TextSizes
 {
-    float controller = controllerSize;
-    float range = rangeSize;
-    float note = noteSize;
+    float name;
+    float controller;
+    float range;
+    float note;
 };
 
 float commonSize (SheetCanvas& canvas, const juce::StringArray& texts, float width, float size)
@@ -134,15 +158,15 @@ float commonSize (SheetCanvas& canvas, const juce::StringArray& texts, float wid
 
 juce::String noteText (const SheetContent::Button& button) { return "Note " + juce::String (button.note); }
 
-TextSizes textSizesFor (SheetCanvas& canvas, const SheetContent& content, float bankWidth)
+// Every bank has the size of `bankArea`.
+TextSizes textSizesFor (SheetCanvas& canvas, const SheetContent& content, juce::Rectangle<float> bankArea)
 {
-    const auto width = bankWidth - 2.0f * (bankPadding + controlPaddingX);
-    juce::StringArray controllers, ranges, notes;
-
+    juce::StringArray names, controllers, ranges, notes;
     for (const auto& bank : content.banks)
     {
         for (const auto& fader : bank.faders)
         {
+            names.add (fader.shownName.characters.trimEnd());
             controllers.add (fader.controller);
             ranges.add (fader.range);
         }
@@ -150,10 +174,57 @@ TextSizes textSizesFor (SheetCanvas& canvas, const SheetContent& content, float 
             notes.add (noteText (button));
     }
 
-    // A button's note shares its row with the drawing of the button.
-    const auto noteWidth = width - 30.0f;
-    return {commonSize (canvas, controllers, width, controllerSize), commonSize (canvas, ranges, width, rangeSize),
-            commonSize (canvas, notes, noteWidth, noteSize)};
+    const auto bank = bankAreas (bankArea);
+    const auto fader = faderAreas (bank.faders[0]);
+    const auto button = buttonAreas (bank.buttons[0]);
+
+    return {commonSize (canvas, names, fader.name.getWidth(), fader.display.getHeight() * 0.62f),
+            commonSize (canvas, controllers, fader.controller.getWidth(), controllerSize),
+            commonSize (canvas, ranges, fader.range.getWidth(), rangeSize),
+            commonSize (canvas, notes, button.text.getWidth(), noteSize)};
+}
+
+// The five characters of the unit's display, as the unit shows them from the left, with those it
+// cannot show marked and a mark after them when the name was cut. Characters of one kind are drawn
+// as one text, so that the PDF's text reads as the name.
+void drawDisplay (SheetCanvas& canvas, const UnitDisplayText& shown, const FaderAreas& areas, float size)
+{
+    const auto display = areas.display;
+    canvas.fillRoundedRectangle (display, corner * 0.5f, panelColour);
+    canvas.drawRoundedRectangle (display, corner * 0.5f, 1.0f, inkColour);
+
+    const auto text = shown.characters.trimEnd();
+    auto x = areas.name.getX();
+
+    for (int start = 0; start < text.length();)
+    {
+        const auto replaced = shown.replaced[(size_t) start];
+        auto end = start + 1;
+        while (end < text.length() && shown.replaced[(size_t) end] == replaced)
+            ++end;
+
+        const auto run = text.substring (start, end);
+        const auto width = canvas.textWidth (run, size, true);
+        const juce::Rectangle<float> box{x, areas.name.getY(), width, areas.name.getHeight()};
+
+        if (replaced)
+            canvas.fillRoundedRectangle (box.reduced (-0.5f, display.getHeight() * 0.15f), 1.0f,
+                                         replacedColour.withAlpha (0.18f));
+
+        canvas.drawText (run, box, SheetCanvas::Align::left, size, true, replaced ? replacedColour : inkColour);
+        x += width;
+        start = end;
+    }
+
+    if (shown.numCut > 0)
+    {
+        const auto markWidth = display.getHeight() * 0.35f;
+        const auto markX = areas.name.getRight() + markWidth * 0.2f;
+        const auto y = areas.name.getCentreY();
+        const auto mark = markWidth * 0.7f;
+        canvas.fillTriangle ({markX, y - mark / 2.0f}, {markX, y + mark / 2.0f}, {markX + mark * 0.8f, y},
+                             replacedColour);
+    }
 }
 
 void drawFader (SheetCanvas& canvas, const SheetContent::Fader& fader, int number, juce::Rectangle<float> area,
@@ -162,15 +233,13 @@ void drawFader (SheetCanvas& canvas, const SheetContent::Fader& fader, int numbe
     canvas.fillRoundedRectangle (area, corner, panelColour);
     canvas.drawRoundedRectangle (area, corner, 0.75f, lineColour);
 
-    auto inner = area.reduced (controlPaddingX, controlPaddingY);
-    auto top = inner.removeFromTop (inner.getHeight() * 0.44f);
-    const auto caption = top.removeFromLeft (22.0f);
-    canvas.drawText ("F" + juce::String (number), caption, SheetCanvas::Align::left, captionSize, true, captionColour);
-    drawDisplay (canvas, fader.shownName, top.reduced (0.0f, 3.0f));
-
-    const auto controller = inner.removeFromTop (inner.getHeight() * 0.55f);
-    drawFitted (canvas, fader.controller, controller, SheetCanvas::Align::centre, sizes.controller, true, inkColour);
-    drawFitted (canvas, fader.range, inner, SheetCanvas::Align::centre, sizes.range, false, inkColour);
+    const auto areas = faderAreas (area);
+    canvas.drawText ("F" + juce::String (number), areas.caption, SheetCanvas::Align::left, captionSize, true,
+                     captionColour);
+    drawDisplay (canvas, fader.shownName, areas, sizes.name);
+    drawFitted (canvas, fader.controller, areas.controller, SheetCanvas::Align::centre, sizes.controller, true,
+                inkColour);
+    drawFitted (canvas, fader.range, areas.range, SheetCanvas::Align::centre, sizes.range, false, inkColour);
 }
 
 void drawButton (SheetCanvas& canvas, const SheetContent::Button& button, int number, juce::Rectangle<float> area,
@@ -179,24 +248,21 @@ void drawButton (SheetCanvas& canvas, const SheetContent::Button& button, int nu
     canvas.fillRoundedRectangle (area, corner, panelColour);
     canvas.drawRoundedRectangle (area, corner, 0.75f, lineColour);
 
-    auto inner = area.reduced (controlPaddingX, controlPaddingY);
-    // The button itself, a round key with its number in it.
-    const auto diameter = juce::jmin (inner.getHeight() * 0.8f, 24.0f);
-    auto keyColumn = inner.removeFromLeft (diameter + 6.0f);
-    const auto key = keyColumn.withSizeKeepingCentre (diameter, diameter).withX (keyColumn.getX());
-    canvas.drawRoundedRectangle (key, diameter / 2.0f, 1.2f, inkColour);
-    canvas.drawText ("B" + juce::String (number), key, SheetCanvas::Align::centre, captionSize * 0.9f, true,
+    const auto areas = buttonAreas (area);
+    canvas.drawRoundedRectangle (areas.key, areas.key.getWidth() / 2.0f, 1.2f, inkColour);
+    canvas.drawText ("B" + juce::String (number), areas.key, SheetCanvas::Align::centre, captionSize * 0.9f, true,
                      captionColour);
 
     if (button.name.isEmpty())
     {
-        drawFitted (canvas, noteText (button), inner, SheetCanvas::Align::left, sizes.note, true, inkColour);
+        drawFitted (canvas, noteText (button), areas.text, SheetCanvas::Align::left, sizes.note, true, inkColour);
         return;
     }
 
-    const auto note = inner.removeFromTop (inner.getHeight() * 0.55f);
+    auto text = areas.text;
+    const auto note = text.removeFromTop (text.getHeight() * 0.55f);
     drawFitted (canvas, noteText (button), note, SheetCanvas::Align::left, sizes.note, true, inkColour);
-    drawFitted (canvas, button.name, inner, SheetCanvas::Align::left, buttonNameSize, false, inkColour);
+    drawFitted (canvas, button.name, text, SheetCanvas::Align::left, buttonNameSize, false, inkColour);
 }
 
 void drawBank (SheetCanvas& canvas, const SheetContent::Bank& bank, int index, juce::Rectangle<float> area,
@@ -204,22 +270,15 @@ void drawBank (SheetCanvas& canvas, const SheetContent::Bank& bank, int index, j
 {
     canvas.fillRoundedRectangle (area, corner * 1.5f, bankColour);
 
-    auto inner = area.reduced (bankPadding);
-    const auto title = inner.removeFromTop (bankTitleHeight);
-    canvas.drawText ("BANK " + juce::String::charToString ((juce::juce_wchar) ('A' + index)), title,
+    const auto areas = bankAreas (area);
+    canvas.drawText ("BANK " + juce::String::charToString ((juce::juce_wchar) ('A' + index)), areas.title,
                      SheetCanvas::Align::centre, bankTitleSize, true, inkColour);
 
-    auto faders = inner.removeFromTop (inner.getHeight() * fadersShare);
-    const auto faderHeight = faders.getHeight() / 4.0f;
-    for (int n = 0; n < 4; ++n)
-        drawFader (canvas, bank.faders[(size_t) n], n + 1,
-                   faders.removeFromTop (faderHeight).withTrimmedBottom (controlGap), sizes);
-
-    inner.removeFromTop (controlGap);
-    const auto buttonHeight = inner.getHeight() / 4.0f;
-    for (int n = 0; n < 4; ++n)
-        drawButton (canvas, bank.buttons[(size_t) n], n + 1,
-                    inner.removeFromTop (buttonHeight).withTrimmedBottom (n < 3 ? controlGap : 0.0f), sizes);
+    for (size_t n = 0; n < 4; ++n)
+    {
+        drawFader (canvas, bank.faders[n], (int) n + 1, areas.faders[n], sizes);
+        drawButton (canvas, bank.buttons[n], (int) n + 1, areas.buttons[n], sizes);
+    }
 }
 } // namespace
 
@@ -251,7 +310,7 @@ void drawSheet (SheetCanvas& canvas, const SheetContent& content, const SheetPap
 
     area.removeFromTop (6.0f);
     const auto bankWidth = (area.getWidth() - bankGap * 3.0f) / 4.0f;
-    const auto sizes = textSizesFor (canvas, content, bankWidth);
+    const auto sizes = textSizesFor (canvas, content, area.withWidth (bankWidth));
     for (int b = 0; b < 4; ++b)
         drawBank (canvas, content.banks[(size_t) b], b,
                   area.withX (area.getX() + (bankWidth + bankGap) * (float) b).withWidth (bankWidth), sizes);
