@@ -106,6 +106,9 @@ expect_status 1 "$cli" sheet "No such preset" -o x.pdf
 expect_status 1 "$cli" sheet "Club night.preset" -o "$work/no such folder/x.pdf"
 mkdir folder.pdf
 expect_status 1 "$cli" sheet "Club night.preset" -o folder.pdf
+# A full disk is an error, never a success.
+ln -s /dev/full full.pdf
+expect_status 1 "$cli" sheet "Club night.preset" -o full.pdf
 [ -e x.pdf ] && fail "a refused sheet left x.pdf behind"
 "$cli" sheet --help | grep -q "usage: vaxo-cli sheet" || fail "sheet --help does not show its usage"
 
