@@ -15,9 +15,10 @@ build_dir="${VAXO_BUILD_DIR:-$root/build}"
 mode="${1:-editor}"
 
 # ca-certificates lets the fonts of the About window be fetched over HTTPS (scripts/fetch-fonts.sh).
+# vaxo-cli draws the PDF of its sheet with cairo.
 packages=(
     juce-modules-source cmake ninja-build g++ pkg-config ccache
-    libxml2-dev fonts-dejavu-core python3-fonttools ca-certificates
+    libxml2-dev fonts-dejavu-core python3-fonttools ca-certificates libcairo2-dev
 )
 # dpkg-shlibdeps (dpkg-dev) works out the package's dependencies; CPack finds the programs with file.
 package_packages=(dpkg-dev file)
@@ -28,6 +29,7 @@ test_packages=(
     shared-mime-info xdg-utils libfile-mimeinfo-perl
     clang libclang-rt-14-dev clang-format
     lintian appstream man-db groff-base
+    poppler-utils
 )
 # The Windows build: the MinGW-w64 compilers and zlib, NSIS for the installer, dpkg-source (dpkg-dev)
 # to unpack the Debian sources of the libraries built for Windows, and GoogleTest's sources.

@@ -1,12 +1,26 @@
 #include "CommandLine.h"
 #include "Console.h"
 
-// Whether this program holds the MIDI part (everywhere but in Linux's vaxo-cli, see the build).
+// Whether this program holds the MIDI part (everywhere but in Linux's vaxo-cli and vaxo-cli-sheet,
+// see the build).
 #if !defined(VAXO_CLI_HOLDS_MIDI) || VAXO_CLI_HOLDS_MIDI
 #define VAXO_CLI_RUNS_MIDI_HERE 1
 #include "device/MidiSystemNoise.h"
 #else
 #define VAXO_CLI_RUNS_MIDI_HERE 0
+#endif
+
+// Whether this program holds the sheet's drawing (everywhere but in Linux's vaxo-cli and
+// vaxo-cli-midi, see the build).
+#if !defined(VAXO_CLI_HOLDS_SHEET) || VAXO_CLI_HOLDS_SHEET
+#define VAXO_CLI_DRAWS_SHEETS_HERE 1
+#include "cli/commands/Command.h"
+#include "sheet/Sheet.h"
+#else
+#define VAXO_CLI_DRAWS_SHEETS_HERE 0
+#endif
+
+#if !VAXO_CLI_RUNS_MIDI_HERE || !VAXO_CLI_DRAWS_SHEETS_HERE
 #include <filesystem>
 #include <system_error>
 #endif
@@ -95,22 +109,33 @@ void holdClosedStandardStreams()
 }
 #endif
 
-#if !VAXO_CLI_RUNS_MIDI_HERE
-// The commands that reach the MIDI system.
-bool usesMidi (int argc, char* argv[])
+#if !VAXO_CLI_RUNS_MIDI_HERE || !VAXO_CLI_DRAWS_SHEETS_HERE
+// The program that holds what this one leaves out for the command: vaxo-cli-midi for the commands
+// that reach the MIDI system, vaxo-cli-sheet for the one that draws sheets; none when this
+// program runs it.
+const char* helperFor (int argc, char* argv[])
 {
-    return argc > 1 && (std::strcmp (argv[1], "outputs") == 0 || std::strcmp (argv[1], "send") == 0);
+    if (argc < 2)
+        return nullptr;
+
+    if (!VAXO_CLI_RUNS_MIDI_HERE && (std::strcmp (argv[1], "outputs") == 0 || std::strcmp (argv[1], "send") == 0))
+        return "vaxo-cli-midi";
+
+    if (!VAXO_CLI_DRAWS_SHEETS_HERE && std::strcmp (argv[1], "sheet") == 0)
+        return "vaxo-cli-sheet";
+
+    return nullptr;
 }
 
-// Hands the command to vaxo-cli-midi, which holds the MIDI part: beside this program in a build
-// folder, in the folder of helper programs once installed. Returns only when it cannot be run.
-int runMidiProgram (char* argv[])
+// Hands the command to the helper program: beside this program in a build folder, in the folder
+// of helper programs once installed. Returns only when it cannot be run.
+int runHelperProgram (const char* helper, char* argv[])
 {
     std::error_code error;
     const auto folder = std::filesystem::read_symlink ("/proc/self/exe", error).parent_path();
     std::string tried;
 
-    for (const auto& program : {folder / "vaxo-cli-midi", folder / VAXO_CLI_MIDI_FOLDER / "vaxo-cli-midi"})
+    for (const auto& program : {folder / helper, folder / VAXO_CLI_HELPER_FOLDER / helper})
     {
         ::execv (program.c_str(), argv);
 
@@ -123,10 +148,13 @@ int runMidiProgram (char* argv[])
         tried += (tried.empty() ? "" : ", ") + program.lexically_normal().string();
     }
 
-    std::cerr << "vaxo-cli: the MIDI part of vaxo-cli is missing (" << tried << ")\n";
+    std::cerr << "vaxo-cli: the " << (std::strcmp (helper, "vaxo-cli-midi") == 0 ? "MIDI" : "sheet")
+              << " part of vaxo-cli is missing (" << tried << ")\n";
     return commandLine::failure;
 }
+#endif
 
+#if !VAXO_CLI_RUNS_MIDI_HERE
 // What the file commands are given where an output list is asked for: they never ask.
 class NoMidiOutputs final : public MidiOutputs
 {
@@ -139,9 +167,13 @@ public:
 
 int main (int argc, char* argv[])
 {
-#if !VAXO_CLI_RUNS_MIDI_HERE
-    if (usesMidi (argc, argv))
-        return runMidiProgram (argv);
+#if !VAXO_CLI_RUNS_MIDI_HERE || !VAXO_CLI_DRAWS_SHEETS_HERE
+    if (const auto* helper = helperFor (argc, argv))
+        return runHelperProgram (helper, argv);
+#endif
+
+#if VAXO_CLI_DRAWS_SHEETS_HERE
+    commandLine::holdSheetWriter (sheet::writer());
 #endif
 
     // SysEx is bytes: no line-end translation on the way in or out.

@@ -15,7 +15,7 @@ namespace
     const juce::String version{JUCE_APPLICATION_VERSION_STRING};
 
     const Command* const commands[] = {&syxCommand,    &checkCommand,   &outputsCommand, &sendCommand,
-                                       &importCommand, &explainCommand, &diffCommand};
+                                       &importCommand, &explainCommand, &diffCommand,    &sheetCommand};
 } // namespace
 
 int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, MidiOutputs& outputs)

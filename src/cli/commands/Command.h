@@ -7,6 +7,11 @@
 #include <istream>
 #include <ostream>
 
+namespace sheet
+{
+struct Writer;
+}
+
 namespace commandLine
 {
 // One of vaxo-cli's commands.
@@ -29,4 +34,9 @@ extern const Command sendCommand;
 extern const Command importCommand;
 extern const Command explainCommand;
 extern const Command diffCommand;
+extern const Command sheetCommand;
+
+// Hands the sheet command what draws sheets: only a program that holds the drawing has it (see the
+// build), and without it the command says so.
+void holdSheetWriter (const sheet::Writer& writer);
 } // namespace commandLine
