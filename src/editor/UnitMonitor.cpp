@@ -1,5 +1,7 @@
 #include "UnitMonitor.h"
 
+#include "ui/Palette.h"
+
 #include "Vaxo.h"
 #include "device/RememberedDevice.h"
 
@@ -7,9 +9,6 @@
 
 namespace
 {
-const juce::Colour accent{0xffffb340};
-const juce::Colour noteColour{0xfff2f2f7};
-const juce::Colour chooserBackground{0xff000000};
 constexpr float highlightThickness = 2.0f;
 constexpr float highlightCorner = 6.0f;
 constexpr int highlightMargin = 3;
@@ -178,14 +177,14 @@ UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputsToUse, Applicatio
     setInterceptsMouseClicks (false, true);
 
     addAndMakeVisible (inputChooser);
-    inputChooser.setColour (juce::ComboBox::backgroundColourId, chooserBackground);
+    inputChooser.setColour (juce::ComboBox::backgroundColourId, palette::background);
     inputChooser.setJustificationType (juce::Justification::centred);
     inputChooser.setName ("UnitInputCombo");
     inputChooser.setTooltip ("The MIDI input on which the editor hears the unit");
     inputChooser.addListener (this);
 
     addAndMakeVisible (checkButton);
-    checkButton.setColour (juce::TextButton::buttonColourId, chooserBackground);
+    checkButton.setColour (juce::TextButton::buttonColourId, palette::background);
     checkButton.setTooltip ("Check unit: move every control of the bank shown and see that each answers as configured");
     checkButton.onClick = [this]
     {
@@ -749,7 +748,7 @@ void UnitMonitor::paint (juce::Graphics& g)
         // The button's light: a disc where the faceplate shows the button's name.
         const auto label = editor.faceplate.getButtonLabelBounds (b).translated (origin.x, origin.y).toFloat();
         const auto radius = juce::jmin (label.getWidth(), label.getHeight()) * 0.3f;
-        g.setColour (accent.withAlpha (litAlpha));
+        g.setColour (palette::activity.withAlpha (litAlpha));
         g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (label.getCentre()));
     }
 
@@ -760,7 +759,7 @@ void UnitMonitor::paint (juce::Graphics& g)
             (highlight->fader ? editor.textEditors[i].getBounds() : editor.textEditors[i + 4].getBounds())
                 .getUnion (highlight->fader ? editor.rangeSliders[i].getBounds()
                                             : editor.controlLabels[i + 4].getBounds());
-        g.setColour (accent);
+        g.setColour (palette::activity);
         g.drawRoundedRectangle (controls.toFloat().expanded ((float) highlightMargin - highlightThickness),
                                 highlightCorner, highlightThickness);
         g.drawRoundedRectangle (
@@ -770,7 +769,7 @@ void UnitMonitor::paint (juce::Graphics& g)
 
     if (const auto shown = getNote(); shown.isNotEmpty())
     {
-        g.setColour (noteColour);
+        g.setColour (palette::foreground);
         g.setFont (juce::Font (notePointHeight * 4.0f / 3.0f));
         g.drawFittedText (shown, noteArea(), juce::Justification::centred, 1);
     }

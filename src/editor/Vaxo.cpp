@@ -1,5 +1,7 @@
 #include "Vaxo.h"
 
+#include "ui/Palette.h"
+
 #include "ValueMarks.h"
 #include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
@@ -15,11 +17,8 @@
 
 namespace
 {
-const juce::Colour foreground{0xfff2f2f7};
-const juce::Colour background{0xff000000};
-const juce::Colour toggleOnText{0xff1c1c1e};
-const juce::Colour emptyTextColour = foreground.darker (0.4f);
-const juce::Colour brightnessTrackColour = foreground.darker (1.0f);
+const juce::Colour emptyTextColour = palette::foreground.darker (0.4f);
+const juce::Colour brightnessTrackColour = palette::foreground.darker (1.0f);
 
 // Radio groups of the three button rows.
 constexpr int bankRadioGroup = 1234;
@@ -141,9 +140,9 @@ void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedE
 {
     button.setClickingTogglesState (true);
     button.setRadioGroupId (radioGroup);
-    button.setColour (juce::TextButton::buttonColourId, background);
-    button.setColour (juce::TextButton::buttonOnColourId, foreground);
-    button.setColour (juce::TextButton::textColourOnId, toggleOnText);
+    button.setColour (juce::TextButton::buttonColourId, palette::background);
+    button.setColour (juce::TextButton::buttonOnColourId, palette::foreground);
+    button.setColour (juce::TextButton::textColourOnId, palette::toggleOnText);
     button.setConnectedEdges (connectedEdges);
     button.setName (name);
     button.setButtonText (text);
@@ -152,7 +151,7 @@ void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedE
 void dressSectionLabel (juce::Label& label, const juce::Font& labelFont, const juce::String& text)
 {
     label.setFont (labelFont.withPointHeight (sectionLabelPointHeight));
-    label.setColour (juce::Label::textColourId, foreground);
+    label.setColour (juce::Label::textColourId, palette::foreground);
     label.setJustificationType (juce::Justification::centredLeft);
     label.setText (text, juce::dontSendNotification);
 }
@@ -160,7 +159,7 @@ void dressSectionLabel (juce::Label& label, const juce::Font& labelFont, const j
 void dressBrightnessSlider (juce::Slider& slider, int step, const juce::String& suffix)
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
-    slider.setColour (juce::Slider::thumbColourId, foreground);
+    slider.setColour (juce::Slider::thumbColourId, palette::foreground);
     slider.setColour (juce::Slider::trackColourId, brightnessTrackColour);
     slider.setRange (brightnessMin, brightnessMax, step);
     slider.setTextValueSuffix (suffix);
@@ -225,7 +224,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
                                 std::pair<juce::TextButton*, juce::String>{&resetButton, "RESET"}})
     {
         button->setButtonText (text);
-        button->setColour (juce::TextButton::buttonColourId, background);
+        button->setColour (juce::TextButton::buttonColourId, palette::background);
         button->addListener (this);
         addAndMakeVisible (*button);
     }
@@ -252,7 +251,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         addAndMakeVisible (label);
     }
 
-    bankLabel.setColour (juce::Label::textColourId, foreground);
+    bankLabel.setColour (juce::Label::textColourId, palette::foreground);
     bankLabel.setJustificationType (juce::Justification::centred);
     bankLabel.setText ("BANK", juce::dontSendNotification);
     addAndMakeVisible (bankLabel);
@@ -270,7 +269,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     }
     bankButtons[0].setToggleState (true, juce::dontSendNotification);
 
-    midiChannelLabel.setColour (juce::Label::textColourId, foreground);
+    midiChannelLabel.setColour (juce::Label::textColourId, palette::foreground);
     midiChannelLabel.setJustificationType (juce::Justification::centred);
     midiChannelLabel.setText ("MIDI CH", juce::dontSendNotification);
     addAndMakeVisible (midiChannelLabel);
@@ -290,7 +289,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         addAndMakeVisible (slider);
 
         auto& label = controlLabels[i];
-        label.setColour (juce::Label::textColourId, foreground);
+        label.setColour (juce::Label::textColourId, palette::foreground);
         label.setJustificationType (juce::Justification::centred);
         label.setFont (label.getFont().boldened().withPointHeight (controlLabelPointHeight));
         addAndMakeVisible (label);
@@ -302,16 +301,16 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         // Typing or pasting stops where the field stops showing a stored text: a pasted book would
         // otherwise be laid out and wrapped in a field a few words wide.
         editor.setInputRestrictions ((int) maxShownTextLength);
-        editor.setColour (juce::TextEditor::textColourId, foreground);
-        editor.setColour (juce::TextEditor::backgroundColourId, background);
-        editor.setColour (juce::TextEditor::outlineColourId, background);
+        editor.setColour (juce::TextEditor::textColourId, palette::foreground);
+        editor.setColour (juce::TextEditor::backgroundColourId, palette::background);
+        editor.setColour (juce::TextEditor::outlineColourId, palette::background);
         editor.addListener (this);
         addAndMakeVisible (editor);
     }
 
     for (auto& slider : rangeSliders)
     {
-        slider.setColour (juce::Slider::thumbColourId, foreground);
+        slider.setColour (juce::Slider::thumbColourId, palette::foreground);
         slider.setRange (0, range7BitMax, 1);
         slider.setPopupDisplayEnabled (true, true, this, rangePopupHoverMilliseconds);
         // Quietly: a change message posted now would arrive after the start-up preset was loaded
@@ -328,7 +327,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     const auto labelFont = controlLabels[0].getFont().boldened();
 
     brightnessLabel.setFont (labelFont.withPointHeight (sectionLabelPointHeight));
-    brightnessLabel.setColour (juce::Label::textColourId, foreground);
+    brightnessLabel.setColour (juce::Label::textColourId, palette::foreground);
     brightnessLabel.setJustificationType (juce::Justification::centred);
     brightnessLabel.setText ("Brightness", juce::dontSendNotification);
     addAndMakeVisible (brightnessLabel);
@@ -419,7 +418,7 @@ Vaxo::~Vaxo()
 }
 
 //==============================================================================
-void Vaxo::paint (juce::Graphics& g) { g.fillAll (background); }
+void Vaxo::paint (juce::Graphics& g) { g.fillAll (palette::background); }
 
 void Vaxo::resized()
 {
