@@ -282,8 +282,9 @@ int main (int argc, char** argv)
 
             ok &= writeWithMenuOpen (
                 named,
-                [&editor] {
-                    editor.makeBankMenu (1).showMenuAsync (
+                [&editor]
+                {
+                    editor.getBankActions().makeBankMenu (1).showMenuAsync (
                         juce::PopupMenu::Options().withTargetComponent (&editor.bankButtons[1]));
                 },
                 "bank menu", folder.getChildFile ("bank-menu.png"));
