@@ -40,19 +40,7 @@ const juce::String sameAsOutputMenuText{"The input named like the output"};
 
 // Below this the chooser's text would be hard to read; a longer name is squeezed instead.
 constexpr float smallestChooserFontHeight = 9.0f;
-
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
-
-class UnitMonitor::FrameTimer final : public juce::Timer
-{
-public:
-    explicit FrameTimer (std::function<void()> callbackToUse) : callback (std::move (callbackToUse)) {}
-    void timerCallback() override { callback(); }
-
-private:
-    std::function<void()> callback;
-};
 
 // The box as the default look draws it, with the arrow in a narrower zone: the box is narrow, and
 // the name of the input heard needs the room.
@@ -198,13 +186,7 @@ UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputsToUse, Applicatio
     checkPanel.onClose = [this] { endCheck(); };
     checkPanel.onChooseInput = [this] { inputChooser.showPopup(); };
 
-    frameTimer = std::make_unique<FrameTimer> (
-        [this]
-        {
-            frameTimer->stopTimer();
-            tickDue = 0.0;
-            showFrame();
-        });
+    setClock (std::make_unique<SystemActivityClock>());
 
     listener.onBeforeReading = [this] { beforeReading(); };
     listener.onEvent = [this] (const UnitEvent& event) { handleEvent (event); };
@@ -221,7 +203,7 @@ UnitMonitor::~UnitMonitor()
 {
     stopTimer();
     listener.close();
-    frameTimer->stopTimer();
+    clock->cancel();
     cancelPendingUpdate();
     settings.removeListener (this);
     editor.state->tree.removeListener (this);
@@ -601,7 +583,7 @@ void UnitMonitor::handleEvent (const UnitEvent& event)
             if (highlight.has_value())
                 repaint (columnArea (highlight->fader, highlight->index));
 
-            highlight = Highlight{isFader, event.control, now() + highlightMilliseconds};
+            highlight = Highlight{isFader, event.control, clock->now() + highlightMilliseconds};
             repaint (columnArea (isFader, event.control));
         }
         break;
@@ -626,7 +608,7 @@ void UnitMonitor::handleEvent (const UnitEvent& event)
 void UnitMonitor::showNote (const juce::String& text)
 {
     note = text;
-    noteUntil = now() + noteMilliseconds;
+    noteUntil = clock->now() + noteMilliseconds;
     repaint (noteArea());
 }
 
@@ -639,7 +621,7 @@ bool UnitMonitor::isButtonLit (int button) const
 void UnitMonitor::requestFrame()
 {
     frameWanted = true;
-    const auto sinceLast = now() - lastFrame;
+    const auto sinceLast = clock->now() - lastFrame;
 
     if (sinceLast >= minimumFrameInterval)
         showFrame();
@@ -650,16 +632,33 @@ void UnitMonitor::requestFrame()
 void UnitMonitor::scheduleTick (double due)
 {
     // One timer serves the next frame and the end of a highlight or a note: whichever is first.
-    if (frameTimer->isTimerRunning() && tickDue <= due)
+    if (clock->isWaiting() && tickDue <= due)
         return;
 
     tickDue = due;
-    frameTimer->startTimer (juce::jmax (1, (int) std::ceil (due - now())));
+    clock->callAt (due);
+}
+
+void UnitMonitor::setClock (std::unique_ptr<ActivityClock> newClock)
+{
+    const auto wasWaiting = clock != nullptr && clock->isWaiting();
+    if (clock != nullptr)
+        clock->cancel();
+
+    clock = std::move (newClock);
+    clock->onDue = [this]
+    {
+        tickDue = 0.0;
+        showFrame();
+    };
+
+    if (wasWaiting)
+        clock->callAt (tickDue);
 }
 
 void UnitMonitor::showFrame()
 {
-    const auto time = now();
+    const auto time = clock->now();
 
     if (highlight.has_value() && time >= highlight->until)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivityClock.h"
 #include "UnitCheckPanel.h"
 #include "UnitInterpretation.h"
 #include "device/MidiInputs.h"
@@ -95,6 +96,10 @@ public:
     void endCheck();
     const UnitCheck* getCheck() const noexcept { return check.get(); }
 
+    // The clock by which highlights and notes expire and frames are spaced: the system's, unless
+    // a test gives one it moves by hand.
+    void setClock (std::unique_ptr<ActivityClock> newClock);
+
     // How many times the surface was brought up to date, and a call after each, for benchmarks.
     int getFrameCount() const noexcept { return frameCount; }
     std::function<void()> onFrame;
@@ -151,8 +156,6 @@ private:
         double until;
     };
 
-    class FrameTimer;
-
     void timerCallback() override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { interpretationChanged(); }
@@ -183,7 +186,7 @@ private:
     MidiInputs& inputs;
     ApplicationSettings& settings;
     UnitListener listener;
-    std::unique_ptr<FrameTimer> frameTimer;
+    std::unique_ptr<ActivityClock> clock;
 
     UnitInterpreter interpreter;
     UnitInterpretation interpretation;
