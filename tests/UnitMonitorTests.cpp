@@ -65,7 +65,7 @@ struct Bench
         outputs.addDevice (unitName, outputId);
         inputs.addDevice (unitName, inputId);
         editor.topBar.setPollInterval (0);
-        monitor.setPollInterval (0);
+        monitor.inputChooser.setPollInterval (0);
         pumpMessages();
     }
 
@@ -75,7 +75,7 @@ struct Bench
     {
         editor.topBar.pollOutputs();
         editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
-        monitor.updateInput();
+        monitor.inputChooser.updateInput();
     }
 
     // UPLOAD, and the model of the unit takes what went out.
@@ -177,17 +177,17 @@ TEST_F (UnitMonitorTest, ListensOnTheInputNamedLikeTheChosenOutputOrTheOneChosen
 
     // Unplugged and plugged in again: it listens again without a click.
     inputs.setDevices ({});
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_FALSE (monitor.isListening());
     EXPECT_EQ (monitor.inputChooser.getText(), "In: no match");
     EXPECT_TRUE (monitor.inputChooser.getTooltip().contains ("named like the output " + unitName));
     inputs.addDevice (unitName, inputId);
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_TRUE (monitor.isListening());
 
     // An input of another name, chosen in the chooser as a user does.
     inputs.addDevice ("USB MIDI Interface", "in-2");
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     auto otherItem = 0;
     for (int i = 0; i < monitor.inputChooser.getNumItems(); ++i)
         if (monitor.inputChooser.getItemText (i) == "In: USB MIDI Interface")
@@ -197,7 +197,7 @@ TEST_F (UnitMonitorTest, ListensOnTheInputNamedLikeTheChosenOutputOrTheOneChosen
     EXPECT_EQ (monitor.getListenedInput().identifier, "in-2");
     EXPECT_FALSE (inputs.isOpen (inputId)) << "one input at a time";
 
-    monitor.chooseInput (UnitMonitor::InputChoice::none);
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::none);
     EXPECT_FALSE (monitor.isListening());
     EXPECT_EQ (inputs.getOpenCount(), 3);
 }
@@ -279,7 +279,7 @@ TEST_F (UnitMonitorTest, AControlOfAnotherBankSaysWhichBankTheUnitIsOnAndCanSwit
     // The fader itself stands where it stands, whichever bank it speaks for.
     EXPECT_NEAR (editor.faceplate.getShownFaderPosition (0), 1.0, 0.001);
 
-    monitor.setFollowsUnitBank (true);
+    monitor.inputChooser.setFollowsUnitBank (true);
     play (unit.moveFader (1, 0.0));
     EXPECT_EQ (editor.selectedBank, 2);
     EXPECT_TRUE (editor.bankButtons[2].getToggleState());
@@ -418,7 +418,7 @@ TEST_F (UnitMonitorTest, TheInterpretationFollowsUploadsAndChoices)
     };
     inputs.addDevice (interface, "in-2");
     outputs.addDevice (interface, "out-2");
-    monitor.chooseInput (UnitMonitor::InputChoice::chosen, {interface, "in-2"});
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::chosen, {interface, "in-2"});
     EXPECT_EQ (monitor.getInterpretation().basis, UnitInterpretation::Basis::lastSent);
     EXPECT_EQ (monitor.getInterpretation().outputName, unitName);
 
@@ -430,7 +430,7 @@ TEST_F (UnitMonitorTest, TheInterpretationFollowsUploadsAndChoices)
     EXPECT_EQ (monitor.getNote(), "Nothing was sent to " + interface + " from this editor; interpreted as on screen");
 
     // Not listening: nothing is interpreted, nothing is said.
-    monitor.chooseInput (UnitMonitor::InputChoice::none);
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::none);
     EXPECT_EQ (monitor.getNote(), "");
 }
 
@@ -445,13 +445,14 @@ TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
         juce::String says;
     } cases[] = {
         {"no output chosen, so no input named like it", [] (Bench&) {}, "no MIDI output is chosen"},
-        {"not listening", [] (Bench& t) { t.chooseOutput(), t.monitor.chooseInput (UnitMonitor::InputChoice::none); },
+        {"not listening",
+         [] (Bench& t) { t.chooseOutput(), t.monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::none); },
          "no MIDI input is chosen"},
         {"the chosen input is away",
          [] (Bench& t)
          {
              t.chooseOutput();
-             t.monitor.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
+             t.monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
          },
          "The MIDI input USB MIDI Interface is not connected"},
     };
@@ -471,7 +472,7 @@ TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
 
         juce::PopupMenu::dismissAllActiveMenus();
         pumpMessages();
-        monitor.chooseInput (UnitMonitor::InputChoice::sameAsOutput);
+        monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::sameAsOutput);
     }
 
     // Heard when the check starts, then unplugged: the check says so and offers the chooser.
@@ -480,7 +481,7 @@ TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
     EXPECT_EQ (monitor.checkPanel.getInputProblem(), "");
     EXPECT_FALSE (monitor.checkPanel.chooseInputButton.isVisible());
     inputs.setDevices ({});
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_TRUE (monitor.checkPanel.getInputProblem().contains ("no MIDI input is named like " + unitName))
         << monitor.checkPanel.getInputProblem();
     EXPECT_TRUE (monitor.checkPanel.chooseInputButton.isVisible());
@@ -491,7 +492,7 @@ TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
     pumpMessages();
 
     inputs.addDevice (unitName, inputId);
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_EQ (monitor.checkPanel.getInputProblem(), "");
     monitor.endCheck();
 }
@@ -522,11 +523,11 @@ TEST_F (UnitMonitorTest, AFaderNotYetHeardIsDrawnAsAnOutline)
 
     // Another input: what the first one reported says nothing of it.
     inputs.addDevice ("USB MIDI Interface", "in-2");
-    monitor.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
     EXPECT_FALSE (monitor.isFaderHeard (1));
     EXPECT_TRUE (faceplate.isFaderOutlined (1));
 
-    monitor.chooseInput (UnitMonitor::InputChoice::none);
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::none);
     for (int f = 0; f < 4; ++f)
     {
         EXPECT_FALSE (faceplate.isFaderOutlined (f));
@@ -732,13 +733,13 @@ TEST (VirtualUnit, StandsInForTheUnitFromUploadToCheck)
     auto& editor = *main.getEditor();
     auto& monitor = *editor.getUnitMonitor();
     editor.topBar.setPollInterval (0);
-    monitor.setPollInterval (0);
+    monitor.inputChooser.setPollInterval (0);
     pumpMessages();
 
     editor.topBar.pollOutputs();
     editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
     ASSERT_EQ (editor.topBar.getChosenOutput().name, VirtualUnit::deviceName);
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_EQ (monitor.getListenedInput().name, VirtualUnit::deviceName);
 
     // Heard as the input named like the output, and listed once in the chooser's menu.
@@ -836,7 +837,7 @@ struct EditorRun
         : main (outputs, library, inputs)
     {
         editor.topBar.setPollInterval (0);
-        monitor.setPollInterval (0);
+        monitor.inputChooser.setPollInterval (0);
         pumpMessages();
     }
 
@@ -917,10 +918,10 @@ TEST (UnitMonitorMemory, TheInputChoiceAndTheFollowTickSurviveARestart)
         } // the settings are written as the program ends
 
         EditorRun next (outputs, library.folder, inputs);
-        EXPECT_EQ (next.monitor.getInputChoice(), c.choice);
+        EXPECT_EQ (next.monitor.inputChooser.getInputChoice(), c.choice);
         EXPECT_EQ (next.listened(), c.listened);
         EXPECT_EQ (next.monitor.inputChooser.getText(), c.shown);
-        EXPECT_EQ (next.monitor.followsUnitBank(), c.follows);
+        EXPECT_EQ (next.monitor.inputChooser.followsUnitBank(), c.follows);
 
         // What the menu shows: the input chosen, and the follow tick where it was left.
         auto expectedTicks = juce::StringArray (c.tickedInMenu);
@@ -982,12 +983,12 @@ TEST (UnitMonitorMemory, ARememberedInputThatIsNotThereIsShownAndOpenedOnceItApp
     {
         SCOPED_TRACE (step.what);
         inputs.setDevices (step.list);
-        run.monitor.updateInput();
+        run.monitor.inputChooser.updateInput();
 
         EXPECT_EQ (chooser.getText(), step.shown);
         EXPECT_EQ (run.listened(), step.listened);
-        EXPECT_EQ (run.monitor.getInputChoice(), UnitMonitor::InputChoice::chosen);
-        EXPECT_EQ (run.monitor.getChosenInput().identifier, step.remembered);
+        EXPECT_EQ (run.monitor.inputChooser.getInputChoice(), UnitMonitor::InputChoice::chosen);
+        EXPECT_EQ (run.monitor.inputChooser.getChosenInput().identifier, step.remembered);
     }
 
     // The new identifier is what the next start looks for.
@@ -1037,8 +1038,8 @@ TEST (UnitMonitorMemory, NonsenseInTheSettingsStartsWithTheDefaults)
         ASSERT_TRUE (document.writeTo (library.folder.getChildFile ("vaxo.settings")));
 
         EditorRun run (outputs, library.folder, inputs);
-        EXPECT_EQ (run.monitor.getInputChoice(), UnitMonitor::InputChoice::sameAsOutput);
-        EXPECT_FALSE (run.monitor.followsUnitBank());
+        EXPECT_EQ (run.monitor.inputChooser.getInputChoice(), UnitMonitor::InputChoice::sameAsOutput);
+        EXPECT_FALSE (run.monitor.inputChooser.followsUnitBank());
         EXPECT_EQ (run.listened(), inputId);
         EXPECT_EQ (run.monitor.inputChooser.getText(), "In: " + unitName);
     }
@@ -1052,7 +1053,7 @@ TEST_F (UnitMonitorTest, AMissingMidiSystemIsNamedWhereADeviceIsChosen)
     const auto sentence = "The MIDI system is not available: " + reason;
 
     editor.topBar.pollOutputs();
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     ASSERT_EQ (editor.topBar.deviceCombo.getNumItems(), 1);
 
     outputs.setDevices ({});
@@ -1060,7 +1061,7 @@ TEST_F (UnitMonitorTest, AMissingMidiSystemIsNamedWhereADeviceIsChosen)
     outputs.setUnavailableReason (reason);
     inputs.setUnavailableReason (reason);
     editor.topBar.pollOutputs();
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     pumpMessages();
 
     auto& chooser = editor.topBar.deviceCombo;

@@ -354,7 +354,7 @@ int main (int argc, char** argv)
             auto& editor = *listening.getEditor();
             auto& monitor = *editor.getUnitMonitor();
             editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
-            monitor.updateInput();
+            monitor.inputChooser.updateInput();
             editor.uploadButton.triggerClick();
             letMessagesRun();
 
