@@ -1,4 +1,5 @@
 #include "app/MainComponent.h"
+#include "editor/ControlBinding.h"
 #include "editor/EditorLayout.h"
 #include "editor/ValueMarks.h"
 #include "editor/Vaxo.h"
@@ -6,6 +7,7 @@
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFile.h"
+#include "support/DefaultModel.h"
 #include "support/Display.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
@@ -265,7 +267,9 @@ TEST (EditorLayoutTest, PlacesEveryControlByTheFractionsOfItsSize)
     {
         SCOPED_TRACE (c.name);
         if (!c.at800x600.isEmpty())
+        {
             EXPECT_EQ (c.place (small), c.at800x600);
+        }
         EXPECT_EQ (c.place (large), c.at3200x2400);
     }
 
@@ -298,6 +302,60 @@ TEST (EditorLayoutTest, PlacesEveryControlByTheFractionsOfItsSize)
     // A tall, narrow editor: the faceplate takes the width between the inner columns instead.
     const auto tall = EditorLayout::forSize (800, 1000);
     EXPECT_NEAR (tall.faceplateMinimumSize.x, 0.38f * 800.0f, 0.01f);
+}
+
+// The binding read both ways: the control of each parameter of the editor, and the parameters and
+// section of each control.
+TEST (ControlBindingTest, EachParameterHasItsControlAndEachControlItsParameters)
+{
+    testing_support::DefaultModel model;
+    std::array<juce::Slider, 8> cc;
+    std::array<juce::Slider, 4> range;
+    std::array<NameField, 8> names;
+    juce::Slider channel, screen, led;
+    std::array<juce::TextButton, 2> resolution, view;
+    UnitDisplayPreview preview;
+    const ControlBinding binding (model.state,
+                                  {cc, range, names, channel, screen, led, resolution, view, preview, 119, 16383});
+
+    const struct
+    {
+        const juce::Identifier& parameter;
+        juce::Component& control;
+        bool global;
+    } rows[] = {
+        {ids::fader1_cc, cc[0], false},
+        {ids::fader4_cc_14b, cc[3], false},
+        {ids::button1_cc, cc[4], false},
+        {ids::button4_cc, cc[7], false},
+        {ids::max1_msb, range[0], false},
+        {ids::min4_lsb, range[3], false},
+        {ids::fader1_text, names[0], false},
+        {ids::button2_text, names[4], false},
+        {ids::button5_text, names[7], false},
+        {ids::channel_select, channel, true},
+        {ids::screen_brightness, screen, true},
+        {ids::led_brightness, led, true},
+        {ids::midi14BitToggle, resolution[1], true},
+        {ids::default_view, view[1], true},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.parameter.toString());
+        EXPECT_EQ (binding.findControl (row.parameter), &row.control);
+        const auto* found = binding.find (row.control);
+        ASSERT_NE (found, nullptr);
+        EXPECT_NE (std::find (found->parameters.begin(), found->parameters.end(), row.parameter),
+                   found->parameters.end());
+        EXPECT_EQ (found->global, row.global);
+    }
+
+    // No field holds the first and the last button's texts; "7-bit" and "CC" write nothing themselves.
+    EXPECT_EQ (binding.findControl (ids::button1_text), nullptr);
+    EXPECT_EQ (binding.findControl (ids::button6_text), nullptr);
+    EXPECT_EQ (binding.find (resolution[0]), nullptr);
+    EXPECT_EQ (binding.find (view[0]), nullptr);
 }
 
 TEST_F (EditorTest, ResizeKeepsTheFractions)

@@ -1,12 +1,7 @@
 #include "BankActions.h"
 
+#include "SurfaceNames.h"
 #include "model/Identifiers.h"
-
-namespace
-{
-const std::array<const char*, 4> bankNames{"A", "B", "C", "D"};
-const std::array<const char*, 8> controlNames{"F1", "F2", "F3", "F4", "B1", "B2", "B3", "B4"};
-} // namespace
 
 BankActions::BankActions (ControllerState& stateToUse, std::function<void (int)> showBankToUse,
                           std::function<int()> shownBankToUse)
@@ -16,12 +11,12 @@ BankActions::BankActions (ControllerState& stateToUse, std::function<void (int)>
 
 juce::PopupMenu BankActions::makeBankMenu (int bank)
 {
-    const juce::String name = bankNames[(size_t) bank];
+    const juce::String name = surfaceNames::banks[(size_t) bank];
     juce::WeakReference<BankActions> actions (this);
 
     juce::PopupMenu swapMenu;
     for (int other = 0; other < ids::numBanks; ++other)
-        swapMenu.addItem (juce::String ("Bank ") + bankNames[(size_t) other], other != bank, false,
+        swapMenu.addItem (juce::String ("Bank ") + surfaceNames::banks[(size_t) other], other != bank, false,
                           [actions, bank, other]
                           {
                               if (actions != nullptr)
@@ -55,11 +50,11 @@ juce::PopupMenu BankActions::makeBankMenu (int bank)
 
 juce::PopupMenu BankActions::makeStripMenu (bankOperations::Kind kind, int strip)
 {
-    const auto caption = controlNames[(size_t) strip + (kind == bankOperations::Kind::button ? 4 : 0)];
+    const auto caption = surfaceNames::strips[(size_t) strip + (kind == bankOperations::Kind::button ? 4 : 0)];
     juce::WeakReference<BankActions> actions (this);
 
     juce::PopupMenu menu;
-    menu.addSectionHeader (juce::String (caption) + " in bank " + bankNames[(size_t) shownBank()]);
+    menu.addSectionHeader (juce::String (caption) + " in bank " + surfaceNames::banks[(size_t) shownBank()]);
     menu.addItem ("Copy",
                   [actions, kind, strip]
                   {
@@ -97,12 +92,12 @@ void BankActions::copyStrip (bankOperations::Kind kind, int strip)
 
 void BankActions::pasteBank (int bank)
 {
-    paste (bankOperations::Kind::bank, bank, 0, juce::String ("bank ") + bankNames[(size_t) bank]);
+    paste (bankOperations::Kind::bank, bank, 0, juce::String ("bank ") + surfaceNames::banks[(size_t) bank]);
 }
 
 void BankActions::pasteStrip (bankOperations::Kind kind, int strip)
 {
-    const auto caption = controlNames[(size_t) strip + (kind == bankOperations::Kind::button ? 4 : 0)];
+    const auto caption = surfaceNames::strips[(size_t) strip + (kind == bankOperations::Kind::button ? 4 : 0)];
     paste (kind, shownBank(), strip, caption);
 }
 
@@ -130,13 +125,14 @@ void BankActions::paste (bankOperations::Kind kind, int bank, int strip, const j
 
 void BankActions::swapBanks (int bank, int otherBank)
 {
-    performAsOneStep (juce::String ("Swap banks ") + bankNames[(size_t) bank] + " and " + bankNames[(size_t) otherBank],
+    performAsOneStep (juce::String ("Swap banks ") + surfaceNames::banks[(size_t) bank] + " and " +
+                          surfaceNames::banks[(size_t) otherBank],
                       bank, [this, bank, otherBank] { bankOperations::swap (state, bank, otherBank); });
 }
 
 void BankActions::resetBank (int bank)
 {
-    performAsOneStep (juce::String ("Reset bank ") + bankNames[(size_t) bank], bank,
+    performAsOneStep (juce::String ("Reset bank ") + surfaceNames::banks[(size_t) bank], bank,
                       [this, bank] { bankOperations::reset (state, bank); });
 }
 

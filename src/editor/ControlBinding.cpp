@@ -1,6 +1,7 @@
 #include "ControlBinding.h"
 
 #include "SliderTooltip.h"
+#include "SurfaceNames.h"
 #include "ValueMarks.h"
 #include "model/ControlRanges.h"
 #include "model/Defaults.h"
@@ -12,15 +13,11 @@
 
 namespace
 {
-const std::array<const char*, 4> bankNames{"A", "B", "C", "D"};
-
 const juce::String ccSuffix{" CC"};
 
 // The second controller of a 14-bit pair carries the least significant part, 32 above the first.
 constexpr int lsbControllerOffset = 32;
 constexpr int range7BitMax = 127;
-constexpr int value14BitMax = 16383;
-constexpr int ccMax = 119;
 constexpr int max14BitController = 31;
 constexpr int valuesPerMsb = 128;
 
@@ -243,7 +240,7 @@ void ControlBinding::showDisplayPreview (int bank)
     const auto is14Bit = isOn (read (ids::midi14BitToggle, ids::globalBank));
 
     UnitDisplayPreview::Content content;
-    content.bankName = bankNames[(size_t) bank];
+    content.bankName = surfaceNames::banks[(size_t) bank];
     content.showsNames = isOn (read (ids::default_view, ids::globalBank));
 
     for (size_t n = 0; n < 4; ++n)
@@ -295,7 +292,7 @@ void ControlBinding::describeFaderControllers (bool is14Bit, int bankIndex)
 void ControlBinding::applyResolution (bool is14Bit, int bankIndex)
 {
     for (auto& slider : controls.rangeSliders)
-        slider.setRange (0, is14Bit ? value14BitMax : range7BitMax, 1);
+        slider.setRange (0, is14Bit ? controls.value14BitMax : range7BitMax, 1);
 
     const auto& controllerIds = is14Bit ? ids::faderCc14b : ids::faderCc;
 
@@ -319,7 +316,7 @@ void ControlBinding::applyResolution (bool is14Bit, int bankIndex)
         }
         else
         {
-            slider.setRange (0, ccMax, 1);
+            slider.setRange (0, controls.ccMax, 1);
             slider.setTextValueSuffix (ccSuffix);
             if (isMissing (controller))
                 continue;

@@ -30,6 +30,9 @@ public:
         std::array<juce::TextButton, 2>& resolutionButtons;
         std::array<juce::TextButton, 2>& viewButtons;
         UnitDisplayPreview& displayPreview;
+        // The highest fader controller at 7-bit and the highest range value at 14-bit.
+        int ccMax;
+        int value14BitMax;
     };
 
     enum class Kind

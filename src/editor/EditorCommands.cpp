@@ -1,11 +1,8 @@
 #include "EditorCommands.h"
 
-#include <algorithm>
+#include "SurfaceNames.h"
 
-namespace
-{
-const std::array<const char*, 4> bankNames{"A", "B", "C", "D"};
-} // namespace
+#include <algorithm>
 
 EditorCommands::EditorCommands (juce::Component& editorToUse, std::array<NameField, 8>& nameFieldsToUse,
                                 Actions actionsToUse)
@@ -124,7 +121,7 @@ void EditorCommands::getCommandInfo (juce::CommandID command, juce::ApplicationC
     case showBankDCommand:
     {
         const auto bank = command - showBankACommand;
-        result.setInfo (juce::String ("Bank ") + bankNames[(size_t) bank], "Shows the bank", category, 0);
+        result.setInfo (juce::String ("Bank ") + surfaceNames::banks[(size_t) bank], "Shows the bank", category, 0);
         result.addDefaultKeypress ('1' + bank, ctrl);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "EditorLayout.h"
 #include "SliderTooltip.h"
+#include "SurfaceNames.h"
 #include "ValueMarks.h"
 #include "model/ControlRanges.h"
 #include "model/Identifiers.h"
@@ -39,9 +40,6 @@ constexpr float sectionLabelPointHeight = 13.0f;
 
 const juce::String ccSuffix{" CC"};
 const juce::String noteSuffix{" NOTE"};
-
-const std::array<const char*, 4> bankNames{"A", "B", "C", "D"};
-const std::array<const char*, 8> controlNames{"F1", "F2", "F3", "F4", "B1", "B2", "B3", "B4"};
 
 juce::Slider makeIncDecSlider() { return juce::Slider (juce::Slider::IncDecButtons, juce::Slider::TextBoxBelow); }
 juce::Slider makeRangeSlider() { return juce::Slider (juce::Slider::TwoValueVertical, juce::Slider::NoTextBox); }
@@ -109,8 +107,9 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
       ccSliders{makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(),
                 makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider()},
       rangeSliders{makeRangeSlider(), makeRangeSlider(), makeRangeSlider(), makeRangeSlider()},
-      binding (*stateToUse, {ccSliders, rangeSliders, textEditors, midiChannelSlider, screenBrightnessSlider,
-                             ledBrightnessSlider, resolutionButtons, viewButtons, displayPreview}),
+      binding (*stateToUse,
+               {ccSliders, rangeSliders, textEditors, midiChannelSlider, screenBrightnessSlider, ledBrightnessSlider,
+                resolutionButtons, viewButtons, displayPreview, ccMax, value14BitMax}),
       uploadStatus (uploadButton, topBar, *stateToUse, deviceCodeToUse, midiOutputs, storage),
       undoRedo (
           *stateToUse, [this] (int bank) { selectBank (bank); }, [this] { return selectedBank; }),
@@ -196,7 +195,8 @@ void Vaxo::dressControls()
         const auto edges =
             (isFirst ? 0 : juce::Button::ConnectedOnLeft) | (isLast ? 0 : juce::Button::ConnectedOnRight);
 
-        dressToggleButton (bankButtons[i], bankRadioGroup, edges, juce::String ("Button") + bankNames[i], bankNames[i]);
+        dressToggleButton (bankButtons[i], bankRadioGroup, edges, juce::String ("Button") + surfaceNames::banks[i],
+                           surfaceNames::banks[i]);
         bankButtons[i].addListener (this);
         addAndMakeVisible (bankButtons[i]);
     }
@@ -255,7 +255,7 @@ void Vaxo::dressControls()
     }
 
     for (size_t i = 0; i < controlLabels.size(); ++i)
-        controlLabels[i].setText (controlNames[i], juce::dontSendNotification);
+        controlLabels[i].setText (surfaceNames::strips[i], juce::dontSendNotification);
 
     const auto labelFont = controlLabels[0].getFont().boldened();
 
@@ -447,9 +447,10 @@ void Vaxo::dressTooltips()
     { return text + " (" + commands.describeKey (command) + ")"; };
 
     for (size_t i = 0; i < bankButtons.size(); ++i)
-        bankButtons[i].setTooltip (withKey (juce::String ("Shows bank ") + bankNames[i] + " in the controls below",
-                                            EditorCommands::showBankACommand + (int) i) +
-                                   ". Right-click to copy, paste, swap or reset the bank");
+        bankButtons[i].setTooltip (
+            withKey (juce::String ("Shows bank ") + surfaceNames::banks[i] + " in the controls below",
+                     EditorCommands::showBankACommand + (int) i) +
+            ". Right-click to copy, paste, swap or reset the bank");
 
     for (size_t n = 0; n < 4; ++n)
     {
@@ -467,7 +468,7 @@ void Vaxo::dressTooltips()
     }
 
     for (size_t i = 0; i < controlLabels.size(); ++i)
-        controlLabels[i].setTooltip (juce::String (i < 4 ? "Fader " : "Button ") + controlNames[i] +
+        controlLabels[i].setTooltip (juce::String (i < 4 ? "Fader " : "Button ") + surfaceNames::strips[i] +
                                      (i < 4 ? ": its controller numbers, range and name" : ": its number and name") +
                                      ". Right-click to copy it, or paste a copy into it, in the bank shown");
 
