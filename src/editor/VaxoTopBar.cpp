@@ -1,14 +1,13 @@
 #include "VaxoTopBar.h"
 
+#include "ui/Palette.h"
+
 #include "AboutWindow.h"
 #include "BinaryData.h"
 #include "device/RememberedDevice.h"
 
 namespace
 {
-const juce::Colour chooserBackground{0xff000000};
-const juce::Colour aboutButtonColour{0xff000000};
-const juce::Colour outlineColour{0xfff2f2f7};
 
 const juce::String chooserName{"DeviceConnectionCombo"};
 const juce::String nothingChosenText{"Select MIDI Device"};
@@ -51,7 +50,7 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, A
     addAndMakeVisible (*presetBar);
 
     addAndMakeVisible (deviceCombo);
-    deviceCombo.setColour (juce::ComboBox::backgroundColourId, chooserBackground);
+    deviceCombo.setColour (juce::ComboBox::backgroundColourId, palette::background);
     deviceCombo.setTextWhenNothingSelected (nothingChosenText);
     deviceCombo.setTextWhenNoChoicesAvailable (noDevicesText);
     deviceCombo.setJustificationType (juce::Justification::centred);
@@ -60,7 +59,7 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, A
     deviceCombo.addListener (this);
 
     addAndMakeVisible (aboutButton);
-    aboutButton.setColour (juce::TextButton::buttonColourId, aboutButtonColour);
+    aboutButton.setColour (juce::TextButton::buttonColourId, palette::background);
     aboutButton.setButtonText (aboutButtonText);
     aboutButton.setTooltip ("The editor's version, licences and support address");
     aboutButton.addListener (this);
@@ -205,7 +204,7 @@ void VaxoTopBar::paint (juce::Graphics& g)
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
 
-    g.setColour (outlineColour);
+    g.setColour (palette::foreground);
     g.drawRoundedRectangle (outlineX * width, outlineY * height, width - outlineInset * width, outlineHeight * height,
                             outlineCornerSize, outlineThickness);
 

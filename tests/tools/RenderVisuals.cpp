@@ -282,8 +282,9 @@ int main (int argc, char** argv)
 
             ok &= writeWithMenuOpen (
                 named,
-                [&editor] {
-                    editor.makeBankMenu (1).showMenuAsync (
+                [&editor]
+                {
+                    editor.getBankActions().makeBankMenu (1).showMenuAsync (
                         juce::PopupMenu::Options().withTargetComponent (&editor.bankButtons[1]));
                 },
                 "bank menu", folder.getChildFile ("bank-menu.png"));
@@ -353,7 +354,7 @@ int main (int argc, char** argv)
             auto& editor = *listening.getEditor();
             auto& monitor = *editor.getUnitMonitor();
             editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
-            monitor.updateInput();
+            monitor.inputChooser.updateInput();
             editor.uploadButton.triggerClick();
             letMessagesRun();
 
