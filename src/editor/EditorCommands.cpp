@@ -92,7 +92,8 @@ juce::String EditorCommands::describeKey (juce::CommandID command) const
 void EditorCommands::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
     commands.addArray ({saveCommand, saveAsCommand, uploadCommand, showBankACommand, showBankBCommand, showBankCCommand,
-                        showBankDCommand, previousPresetCommand, nextPresetCommand, undoCommand, redoCommand});
+                        showBankDCommand, previousPresetCommand, nextPresetCommand, undoCommand, redoCommand,
+                        overviewCommand});
 }
 
 void EditorCommands::getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& result)
@@ -142,6 +143,11 @@ void EditorCommands::getCommandInfo (juce::CommandID command, juce::ApplicationC
         result.addDefaultKeypress ('z', ctrlShift);
         result.addDefaultKeypress ('y', ctrl);
         break;
+    case overviewCommand:
+        // Beside the keys of the four banks: all of them at once.
+        result.setInfo ("Overview", "Shows all banks and the global section on one screen, or closes it", category, 0);
+        result.addDefaultKeypress ('0', ctrl);
+        break;
     default:
         break;
     }
@@ -175,6 +181,9 @@ bool EditorCommands::perform (const InvocationInfo& info)
         return true;
     case redoCommand:
         actions.redo();
+        return true;
+    case overviewCommand:
+        actions.toggleOverview();
         return true;
     default:
         return false;

@@ -25,7 +25,8 @@ public:
         previousPresetCommand,
         nextPresetCommand,
         undoCommand,
-        redoCommand
+        redoCommand,
+        overviewCommand
     };
 
     // What the commands do.
@@ -34,6 +35,8 @@ public:
         std::function<void()> save, saveAs, upload, undo, redo;
         std::function<void (int bank)> showBank;
         std::function<void (bool next)> stepPreset;
+        // Opens the overview of all banks, or closes it.
+        std::function<void()> toggleOverview;
     };
 
     // Listens to the keys of `editor` and of the name fields, all of which outlive the commands.

@@ -119,9 +119,16 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
                 {[this] { topBar.getPresetBar().save(); }, [this] { topBar.getPresetBar().saveAs(); },
                  [this] { uploadConfiguration(); }, [this] { undoRedo.undo(); }, [this] { undoRedo.redo(); },
                  [this] (int bank) { selectBank (bank); },
-                 [this] (bool next) { topBar.getPresetBar().stepPreset (next); }})
+                 [this] (bool next) { topBar.getPresetBar().stepPreset (next); },
+                 [this] { showOverview (!overview.isVisible()); }})
 {
     dressControls();
+
+    conflictMarks.addTo (*this);
+    addChildComponent (overview);
+    overview.onCloseRequested = [this] { showOverview (false); };
+    overview.onControlChosen = [this] (int bank, int control, bool onName) { focusControl (bank, control, onName); };
+    topBar.onOverviewClicked = [this] { showOverview (!overview.isVisible()); };
 
     state->tree.addListener (this);
     defaultState = state->tree.createCopy();
@@ -357,6 +364,10 @@ void Vaxo::resized()
         minLabels[k].setBounds (layout.minLabels[k]);
     }
 
+    conflictMarks.place();
+    // Below the top bar, whose button closes it again.
+    overview.setBounds (getLocalBounds().withTrimmedTop (layout.topBar.getBottom()));
+
     if (unitMonitor != nullptr)
     {
         unitMonitor->setBounds (getLocalBounds());
@@ -422,8 +433,11 @@ void Vaxo::mouseDown (const juce::MouseEvent& event)
                             });
 }
 
-bool Vaxo::keyPressed (const juce::KeyPress&)
+bool Vaxo::keyPressed (const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress::escapeKey && overview.isVisible())
+        showOverview (false);
+
     // Every key that reaches the editor stops here, handled or not: the commands' keys were
     // offered to the command manager on the way.
     return true;
@@ -439,6 +453,57 @@ void Vaxo::selectBank (int bank)
     bankButtons[(size_t) bank].setToggleState (true, juce::dontSendNotification);
     selectedBank = bank;
     binding.show (selectedBank);
+    showConflicts();
+}
+
+void Vaxo::showConflicts() { conflictMarks.show (conflicts::find (state->tree), selectedBank); }
+
+void Vaxo::showOverview (bool show)
+{
+    if (show == overview.isVisible())
+        return;
+
+    overview.setVisible (show);
+    if (show)
+    {
+        // Above the unit's activity too: the controls it would point at are covered.
+        overview.toFront (false);
+        overview.grabKeyboardFocus();
+    }
+    else if (overview.hasKeyboardFocus (true))
+    {
+        juce::Component::unfocusAllComponents();
+    }
+}
+
+void Vaxo::focusControl (int bank, int control, bool onName)
+{
+    showOverview (false);
+
+    if (bank == ids::globalBank)
+    {
+        // MIDI channel, resolution, default view, display and button brightness.
+        const auto resolutionOn = resolutionButtons[1].getToggleState() ? 1 : 0;
+        const auto viewOn = viewButtons[1].getToggleState() ? 1 : 0;
+        const std::array<juce::Component*, 5> controls{&midiChannelSlider, &resolutionButtons[(size_t) resolutionOn],
+                                                       &viewButtons[(size_t) viewOn], &screenBrightnessSlider,
+                                                       &ledBrightnessSlider};
+        if (auto* slider = dynamic_cast<juce::Slider*> (controls[(size_t) control]))
+            slider->showTextBox();
+        else if (juce::isPositiveAndBelow (control, (int) controls.size()))
+            controls[(size_t) control]->grabKeyboardFocus();
+        return;
+    }
+
+    if (!juce::isPositiveAndBelow (control, (int) ccSliders.size()))
+        return;
+
+    selectBank (bank);
+    // Ready to type: the name when the press was on it, else the number.
+    if (onName)
+        textEditors[(size_t) control].grabKeyboardFocus();
+    else
+        ccSliders[(size_t) control].showTextBox();
 }
 
 void Vaxo::dressTooltips()
@@ -472,6 +537,9 @@ void Vaxo::dressTooltips()
                                      (i < 4 ? ": its controller numbers, range and name" : ": its number and name") +
                                      ". Right-click to copy it, or paste a copy into it, in the bank shown");
 
+    topBar.setOverviewTooltip ("All four banks and the global section on one screen, with the conflicts (" +
+                               commands.describeKey (EditorCommands::overviewCommand) + "). Escape closes it");
+
     setSliderTooltip (midiChannelSlider, "The MIDI channel the unit sends on: 1 to 16. 0 names no channel: the "
                                          "unit keeps its own, and the editor hears the unit on any channel");
     setSliderTooltip (screenBrightnessSlider, "The brightness of the unit's display: 1 to 100 %, in steps of 3");
@@ -495,6 +563,7 @@ void Vaxo::refreshControls()
 {
     binding.show (ids::globalBank);
     binding.show (selectedBank);
+    showConflicts();
 }
 
 void Vaxo::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { refreshControls(); }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "BankActions.h"
+#include "ConfigurationOverview.h"
+#include "ConflictMarks.h"
 #include "ControlBinding.h"
 #include "EditorCommands.h"
 #include "Faceplate.h"
@@ -130,6 +132,12 @@ private:
     void dressTooltips();
     void fitSectionCaptions();
     void refreshControls();
+    // The conflict marks of the bank shown, from the model as it is now.
+    void showConflicts();
+    // Opens the overview over the controls, or closes it and gives the focus back to the editor.
+    void showOverview (bool show);
+    // What a press on a row of the overview does: shows the bank and puts the focus on the control.
+    void focusControl (int bank, int control, bool onName);
 
     // Over the faceplate's display: what the unit's display shows for the bank on screen.
     UnitDisplayPreview displayPreview;
@@ -140,6 +148,10 @@ private:
     UndoRedo undoRedo;
     BankActions bankActions;
     EditorCommands commands;
+
+    ConflictMarks conflictMarks{ccSliders};
+    // All banks on one screen, over the controls; hidden until asked for.
+    ConfigurationOverview overview{*state};
 
     // Over everything else, so that what the unit does shows on top; destroyed first.
     std::unique_ptr<UnitMonitor> unitMonitor;
