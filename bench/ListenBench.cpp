@@ -35,10 +35,10 @@ struct ListeningEditor
         outputs.addDevice (unitName, "out");
         inputs.addDevice (unitName, "in");
         editor.topBar.setPollInterval (0);
-        monitor.setPollInterval (0);
+        monitor.inputChooser.setPollInterval (0);
         editor.topBar.pollOutputs();
         editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
-        monitor.updateInput();
+        monitor.inputChooser.updateInput();
 
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
         {

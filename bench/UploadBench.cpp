@@ -105,7 +105,7 @@ void pressUpload (benchmark::State& bench, bool keepHistory)
 
     for (auto _ : bench)
     {
-        editor.buttonClicked (&editor.uploadButton);
+        editor.uploadConfiguration();
         betweenPresses (bench, writer, outputs);
     }
 }

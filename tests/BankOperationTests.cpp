@@ -109,8 +109,8 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
         {"copy A, paste into C", 3,
          [] (Vaxo& e)
          {
-             e.copyBank (0);
-             e.pasteBank (2);
+             e.getBankActions().copyBank (0);
+             e.getBankActions().pasteBank (2);
          },
          [] (Banks b)
          {
@@ -118,14 +118,14 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
              return b;
          },
          2},
-        {"swap B with D", 0, [] (Vaxo& e) { e.swapBanks (1, 3); },
+        {"swap B with D", 0, [] (Vaxo& e) { e.getBankActions().swapBanks (1, 3); },
          [] (Banks b)
          {
              std::swap (b[1], b[3]);
              return b;
          },
          1},
-        {"reset C", 2, [] (Vaxo& e) { e.resetBank (2); },
+        {"reset C", 2, [] (Vaxo& e) { e.getBankActions().resetBank (2); },
          [] (Banks b)
          {
              b[2] = factoryValues (2);
@@ -136,9 +136,9 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
          [] (Vaxo& e)
          {
              e.selectBank (0);
-             e.copyStrip (Kind::fader, 1);
+             e.getBankActions().copyStrip (Kind::fader, 1);
              e.selectBank (1);
-             e.pasteStrip (Kind::fader, 3);
+             e.getBankActions().pasteStrip (Kind::fader, 3);
              e.selectBank (3);
          },
          [] (Banks b)
@@ -155,8 +155,8 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
          [] (Vaxo& e)
          {
              e.selectBank (3);
-             e.copyStrip (Kind::button, 0);
-             e.pasteStrip (Kind::button, 2);
+             e.getBankActions().copyStrip (Kind::button, 0);
+             e.getBankActions().pasteStrip (Kind::button, 2);
              e.selectBank (1);
          },
          [] (Banks b)
@@ -214,7 +214,7 @@ TEST_F (BankOperationTest, TheClipboardTextCarriesABankBetweenEditorsUnchanged)
 {
     state.setParameter (ids::fader1_text, juce::String::fromUTF8 ("L\xc3\xa4uft \"hot\" \\ 2\nlines"), 1);
     state.setParameter (ids::max1_msb, 300, 1); // beyond a data byte: copied as the unit receives it
-    editor.copyBank (1);
+    editor.getBankActions().copyBank (1);
 
     const auto text = juce::SystemClipboard::getTextFromClipboard();
     EXPECT_TRUE (text.startsWith ("vaxo bank\n")) << text;
@@ -225,7 +225,7 @@ TEST_F (BankOperationTest, TheClipboardTextCarriesABankBetweenEditorsUnchanged)
     RecordingMidiOutputs otherOutputs;
     MainComponent other (otherOutputs, otherLibrary.folder);
     pumpMessages();
-    other.getEditor()->pasteBank (3);
+    other.getEditor()->getBankActions().pasteBank (3);
     pumpMessages();
 
     auto expected = bankValues (state, 1);
@@ -237,9 +237,9 @@ TEST_F (BankOperationTest, TheClipboardTextCarriesABankBetweenEditorsUnchanged)
 
 TEST_F (BankOperationTest, MalformedClipboardTextIsRefusedAndChangesNothing)
 {
-    editor.copyBank (0);
+    editor.getBankActions().copyBank (0);
     const auto good = juce::SystemClipboard::getTextFromClipboard();
-    editor.copyStrip (Kind::fader, 0);
+    editor.getBankActions().copyStrip (Kind::fader, 0);
     const auto fader = juce::SystemClipboard::getTextFromClipboard();
 
     struct Case
@@ -250,12 +250,13 @@ TEST_F (BankOperationTest, MalformedClipboardTextIsRefusedAndChangesNothing)
         const char* reason;
     };
 
-    const auto intoBankB = [] (Vaxo& e) { e.pasteBank (1); };
+    const auto intoBankB = [] (Vaxo& e) { e.getBankActions().pasteBank (1); };
     const Case cases[] = {
         {"empty", "", intoBankB, "empty"},
         {"plain words", "Volume", intoBankB, "line 1"},
         {"a fader into a bank", fader, intoBankB, "holds a fader, not a bank"},
-        {"a bank into a button", good, [] (Vaxo& e) { e.pasteStrip (Kind::button, 0); }, "holds a bank"},
+        {"a bank into a button", good, [] (Vaxo& e) { e.getBankActions().pasteStrip (Kind::button, 0); },
+         "holds a bank"},
         {"a value missing", good.replace ("button2_cc = 1\n", ""), intoBankB, "\"button2_cc\" is missing"},
         {"a value twice", good + "fader1_cc = 3\n", intoBankB, "given twice"},
         {"a number out of range", good.replace ("fader1_cc = 40", "fader1_cc = 128"), intoBankB,
@@ -301,10 +302,11 @@ TEST_F (BankOperationTest, ARightClickOnABankButtonOrCaptionOffersItsOperations)
 
     // Paste is offered only for what the clipboard holds.
     juce::SystemClipboard::copyTextToClipboard (bankOperations::toText (bankOperations::copy (state, Kind::bank, 0)));
-    EXPECT_EQ (itemTexts (editor.makeBankMenu (1)),
+    EXPECT_EQ (itemTexts (editor.getBankActions().makeBankMenu (1)),
                juce::StringArray ({"Copy bank", "Paste bank", "Swap with", "Bank A", "Bank B (off)", "Bank C", "Bank D",
                                    "Reset bank to factory values"}));
-    EXPECT_EQ (itemTexts (editor.makeStripMenu (Kind::fader, 2)), juce::StringArray ({"Copy", "Paste (off)"}));
+    EXPECT_EQ (itemTexts (editor.getBankActions().makeStripMenu (Kind::fader, 2)),
+               juce::StringArray ({"Copy", "Paste (off)"}));
 
     const struct
     {
@@ -321,13 +323,16 @@ TEST_F (BankOperationTest, ARightClickOnABankButtonOrCaptionOffersItsOperations)
     {
         SCOPED_TRACE (offer.what);
         juce::SystemClipboard::copyTextToClipboard (offer.clipboard);
-        EXPECT_EQ (itemTexts (editor.makeBankMenu (1))[1], offer.bank ? "Paste bank" : "Paste bank (off)");
-        EXPECT_EQ (itemTexts (editor.makeStripMenu (Kind::fader, 2))[1], offer.fader ? "Paste" : "Paste (off)");
-        EXPECT_EQ (itemTexts (editor.makeStripMenu (Kind::button, 0))[1], offer.button ? "Paste" : "Paste (off)");
+        EXPECT_EQ (itemTexts (editor.getBankActions().makeBankMenu (1))[1],
+                   offer.bank ? "Paste bank" : "Paste bank (off)");
+        EXPECT_EQ (itemTexts (editor.getBankActions().makeStripMenu (Kind::fader, 2))[1],
+                   offer.fader ? "Paste" : "Paste (off)");
+        EXPECT_EQ (itemTexts (editor.getBankActions().makeStripMenu (Kind::button, 0))[1],
+                   offer.button ? "Paste" : "Paste (off)");
     }
 
     // Choosing from the bank menu performs the operation.
-    const auto menu = editor.makeBankMenu (2);
+    const auto menu = editor.getBankActions().makeBankMenu (2);
     juce::PopupMenu::MenuItemIterator it (menu, true);
     while (it.next() && it.getItem().text != "Reset bank to factory values")
         ;

@@ -1,10 +1,13 @@
 #include "app/MainComponent.h"
+#include "editor/ControlBinding.h"
+#include "editor/EditorLayout.h"
 #include "editor/ValueMarks.h"
 #include "editor/Vaxo.h"
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFile.h"
+#include "support/DefaultModel.h"
 #include "support/Display.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
@@ -174,6 +177,185 @@ TEST_F (EditorTest, LayoutAt800x600)
     EXPECT_EQ (plate.getHeight(), 375);
     EXPECT_NEAR (plate.getCentreX(), 400, 1);
     EXPECT_NEAR (plate.getCentreY(), (60 + 600) / 2, 1);
+}
+
+// Where each control stands, from the editor's size alone: at 800 x 600 every place the fractions
+// give in whole pixels, and at 3200 x 2400, where every fraction gives whole pixels, all of them.
+TEST (EditorLayoutTest, PlacesEveryControlByTheFractionsOfItsSize)
+{
+    using R = juce::Rectangle<int>;
+    struct Case
+    {
+        const char* name;
+        R (*place) (const EditorLayout&);
+        R at800x600, at3200x2400;
+    };
+
+    const Case cases[] = {
+        {"top bar", [] (const EditorLayout& l) { return l.topBar; }, {0, 0, 800, 30}, {0, 0, 3200, 120}},
+        {"bank A", [] (const EditorLayout& l) { return l.bankButtons[0]; }, {40, 54, 50, 45}, {160, 216, 200, 180}},
+        {"bank B", [] (const EditorLayout& l) { return l.bankButtons[1]; }, {90, 54, 50, 45}, {360, 216, 200, 180}},
+        {"bank C", [] (const EditorLayout& l) { return l.bankButtons[2]; }, {140, 54, 50, 45}, {560, 216, 200, 180}},
+        {"bank D", [] (const EditorLayout& l) { return l.bankButtons[3]; }, {190, 54, 50, 45}, {760, 216, 200, 180}},
+        {"BANK", [] (const EditorLayout& l) { return l.bankLabel; }, {60, 90, 160, 60}, {240, 360, 640, 240}},
+        {"MIDI channel",
+         [] (const EditorLayout& l) { return l.midiChannelSlider; },
+         {360, 54, 80, 45},
+         {1440, 216, 320, 180}},
+        {"MIDI CH", [] (const EditorLayout& l) { return l.midiChannelLabel; }, {}, {1440, 414, 320, 90}},
+        {"UPLOAD", [] (const EditorLayout& l) { return l.uploadButton; }, {560, 54, 80, 45}, {2240, 216, 320, 180}},
+        {"RESET", [] (const EditorLayout& l) { return l.resetButton; }, {680, 54, 80, 45}, {2720, 216, 320, 180}},
+        {"Brightness",
+         [] (const EditorLayout& l) { return l.brightnessLabel; },
+         {552, 108, 200, 42},
+         {2208, 432, 800, 168}},
+        {"display brightness",
+         [] (const EditorLayout& l) { return l.screenBrightnessSlider; },
+         {552, 138, 208, 42},
+         {2208, 552, 832, 168}},
+        {"LED brightness",
+         [] (const EditorLayout& l) { return l.ledBrightnessSlider; },
+         {552, 174, 208, 42},
+         {2208, 696, 832, 168}},
+        {"Resolution",
+         [] (const EditorLayout& l) { return l.resolutionLabel; },
+         {36, 150, 200, 24},
+         {144, 600, 800, 96}},
+        {"7-bit",
+         [] (const EditorLayout& l) { return l.resolutionButtons[0]; },
+         {140, 150, 50, 24},
+         {560, 600, 200, 96}},
+        {"14-bit",
+         [] (const EditorLayout& l) { return l.resolutionButtons[1]; },
+         {190, 150, 50, 24},
+         {760, 600, 200, 96}},
+        {"Default View",
+         [] (const EditorLayout& l) { return l.defaultViewLabel; },
+         {36, 186, 200, 24},
+         {144, 744, 800, 96}},
+        {"CC", [] (const EditorLayout& l) { return l.viewButtons[0]; }, {140, 186, 50, 24}, {560, 744, 200, 96}},
+        {"Name", [] (const EditorLayout& l) { return l.viewButtons[1]; }, {190, 186, 50, 24}, {760, 744, 200, 96}},
+        {"B1 name", [] (const EditorLayout& l) { return l.textEditors[4]; }, {}, {160, 897, 320, 90}},
+        {"B1 controller",
+         [] (const EditorLayout& l) { return l.ccSliders[4]; },
+         {40, 249, 80, 45},
+         {160, 996, 320, 180}},
+        {"B1", [] (const EditorLayout& l) { return l.controlLabels[4]; }, {}, {160, 1194, 320, 90}},
+        {"B4 controller",
+         [] (const EditorLayout& l) { return l.ccSliders[7]; },
+         {680, 249, 80, 45},
+         {2720, 996, 320, 180}},
+        {"F2 name", [] (const EditorLayout& l) { return l.textEditors[1]; }, {}, {640, 1437, 320, 90}},
+        {"F3 controller",
+         [] (const EditorLayout& l) { return l.ccSliders[2]; },
+         {560, 384, 80, 45},
+         {2240, 1536, 320, 180}},
+        {"F2 controller",
+         [] (const EditorLayout& l) { return l.ccSliders[1]; },
+         {160, 384, 80, 45},
+         {640, 1536, 320, 180}},
+        {"F4", [] (const EditorLayout& l) { return l.controlLabels[3]; }, {}, {2720, 1734, 320, 90}},
+        {"F1 range", [] (const EditorLayout& l) { return l.rangeSliders[0]; }, {}, {160, 1833, 320, 450}},
+        {"F1 MAX", [] (const EditorLayout& l) { return l.maxLabels[0]; }, {}, {64, 1833, 320, 90}},
+        {"F1 MIN", [] (const EditorLayout& l) { return l.minLabels[0]; }, {}, {256, 2193, 320, 90}},
+        {"F4 range", [] (const EditorLayout& l) { return l.rangeSliders[3]; }, {}, {2720, 1833, 320, 450}},
+    };
+
+    const auto small = EditorLayout::forSize (800, 600), large = EditorLayout::forSize (3200, 2400);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (!c.at800x600.isEmpty())
+        {
+            EXPECT_EQ (c.place (small), c.at800x600);
+        }
+        EXPECT_EQ (c.place (large), c.at3200x2400);
+    }
+
+    // The faceplate's item: its minimum box keeps the drawing's proportions at 0.625 of the
+    // height, in the area below the top tenth, and the faceplate lands centred in that area.
+    const struct
+    {
+        const EditorLayout& layout;
+        float minimumWidth, minimumHeight;
+        juce::Rectangle<float> area;
+        juce::Point<int> centre;
+    } plates[] = {
+        {small, 228.86f, 375.0f, {0.0f, 60.0f, 800.0f, 540.0f}, {400, 330}},
+        {large, 915.45f, 1500.0f, {0.0f, 240.0f, 3200.0f, 2160.0f}, {1600, 1320}},
+    };
+    for (const auto& plate : plates)
+    {
+        EXPECT_NEAR (plate.layout.faceplateMinimumSize.x, plate.minimumWidth, 0.01f);
+        EXPECT_FLOAT_EQ (plate.layout.faceplateMinimumSize.y, plate.minimumHeight);
+        EXPECT_EQ (plate.layout.faceplateArea, plate.area);
+        EXPECT_EQ (plate.layout.faceplate.getHeight(), (int) plate.minimumHeight);
+        EXPECT_NEAR (plate.layout.faceplate.getWidth(), plate.minimumWidth, 1.0f);
+        EXPECT_NEAR (plate.layout.faceplate.getCentreX(), plate.centre.x, 1);
+        EXPECT_NEAR (plate.layout.faceplate.getCentreY(), plate.centre.y, 1);
+        // The preview of the unit's display lies under the faceplate, centred on it.
+        EXPECT_GT (plate.layout.displayPreview.getY(), plate.layout.faceplate.getBottom());
+        EXPECT_NEAR (plate.layout.displayPreview.getCentreX(), plate.centre.x, 1);
+    }
+
+    // A tall, narrow editor: the faceplate takes the width between the inner columns instead.
+    const auto tall = EditorLayout::forSize (800, 1000);
+    EXPECT_NEAR (tall.faceplateMinimumSize.x, 0.38f * 800.0f, 0.01f);
+}
+
+// The binding read both ways: the control of each parameter of the editor, and the parameters and
+// section of each control.
+TEST (ControlBindingTest, EachParameterHasItsControlAndEachControlItsParameters)
+{
+    testing_support::DefaultModel model;
+    std::array<juce::Slider, 8> cc;
+    std::array<juce::Slider, 4> range;
+    std::array<NameField, 8> names;
+    juce::Slider channel, screen, led;
+    std::array<juce::TextButton, 2> resolution, view;
+    UnitDisplayPreview preview;
+    const ControlBinding binding (model.state,
+                                  {cc, range, names, channel, screen, led, resolution, view, preview, 119, 16383});
+
+    const struct
+    {
+        const juce::Identifier& parameter;
+        juce::Component& control;
+        bool global;
+    } rows[] = {
+        {ids::fader1_cc, cc[0], false},
+        {ids::fader4_cc_14b, cc[3], false},
+        {ids::button1_cc, cc[4], false},
+        {ids::button4_cc, cc[7], false},
+        {ids::max1_msb, range[0], false},
+        {ids::min4_lsb, range[3], false},
+        {ids::fader1_text, names[0], false},
+        {ids::button2_text, names[4], false},
+        {ids::button5_text, names[7], false},
+        {ids::channel_select, channel, true},
+        {ids::screen_brightness, screen, true},
+        {ids::led_brightness, led, true},
+        {ids::midi14BitToggle, resolution[1], true},
+        {ids::default_view, view[1], true},
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.parameter.toString());
+        EXPECT_EQ (binding.findControl (row.parameter), &row.control);
+        const auto* found = binding.find (row.control);
+        ASSERT_NE (found, nullptr);
+        EXPECT_NE (std::find (found->parameters.begin(), found->parameters.end(), row.parameter),
+                   found->parameters.end());
+        EXPECT_EQ (found->global, row.global);
+    }
+
+    // No field holds the first and the last button's texts; "7-bit" and "CC" write nothing themselves.
+    EXPECT_EQ (binding.findControl (ids::button1_text), nullptr);
+    EXPECT_EQ (binding.findControl (ids::button6_text), nullptr);
+    EXPECT_EQ (binding.find (resolution[0]), nullptr);
+    EXPECT_EQ (binding.find (view[0]), nullptr);
 }
 
 TEST_F (EditorTest, ResizeKeepsTheFractions)
@@ -630,16 +812,13 @@ TEST_F (EditorTest, UploadSaysHowItWent)
         }
     }
 
-    // The outcome stays for a moment, then the button reads as before. The moment is the editor's
-    // own timer (a private base, reached with a C-style cast), fired here instead of waited for.
-    auto& feedbackTimer = (juce::Timer&) editor;
+    // The outcome stays for a moment, then the button reads as before.
+    const auto shown = juce::Time::getMillisecondCounterHiRes();
     pumpMessages();
     EXPECT_EQ (editor.uploadButton.getButtonText(), "SENT");
-    ASSERT_TRUE (feedbackTimer.isTimerRunning());
-    EXPECT_EQ (feedbackTimer.getTimerInterval(), Vaxo::uploadFeedbackMilliseconds);
-    feedbackTimer.timerCallback();
-    EXPECT_EQ (editor.uploadButton.getButtonText(), "UPLOAD");
-    EXPECT_FALSE (feedbackTimer.isTimerRunning());
+    ASSERT_TRUE (
+        testing_support::runMessageLoopUntil ([this] { return editor.uploadButton.getButtonText() == "UPLOAD"; }));
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shown, UploadStatus::feedbackMilliseconds - 100);
 }
 
 //==============================================================================
@@ -794,7 +973,7 @@ TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
 TEST_F (EditorTest, NamesLoseTheCharactersAPresetCannotHold)
 {
     editor.textEditors[0].setText (juce::String ("Kick") + juce::String::charToString (0x01) + "\x1b[2J\tx", false);
-    editor.textEditorFocusLost (editor.textEditors[0]);
+    testing_support::leaveField (editor.textEditors[0]);
 
     EXPECT_EQ (state.getParameter (ids::fader1_text, 0).toString(), "Kick[2J\tx");
 

@@ -125,7 +125,8 @@ protected:
 
     void pressSaveKey()
     {
-        editor().getCommandManager().invokeDirectly (Vaxo::saveCommand, false);
+        // What the save key does.
+        editor().topBar.getPresetBar().save();
         pumpMessages();
     }
 

@@ -31,6 +31,14 @@ protected:
         pumpMessages();
     }
 
+    // The preview of the unit's display, found as any child of the editor is.
+    UnitDisplayPreview& preview()
+    {
+        auto* found = dynamic_cast<UnitDisplayPreview*> (editor.findChildWithID ("unitDisplayPreview"));
+        jassert (found != nullptr);
+        return *found;
+    }
+
     // The five characters the texts message carries for a fader of a bank.
     juce::String sentText (int fader, int bank)
     {
@@ -86,11 +94,11 @@ TEST_F (UnitDisplayTest, ThePreviewShowsTheFiveCharactersTheUnitReceives)
 
         // The preview and the upload agree, character for character.
         setName (1, name, 2);
-        EXPECT_EQ (editor.displayPreview.getShownText (1), c.shown);
+        EXPECT_EQ (preview().getShownText (1), c.shown);
         EXPECT_EQ (sentText (1, 2), c.shown);
 
         // The tooltip says what happens to the name.
-        const auto tip = editor.displayPreview.getTooltip();
+        const auto tip = preview().getTooltip();
         EXPECT_EQ (tip.contains ("cut"), c.numCut > 0) << tip;
         EXPECT_EQ (tip.contains ("sent as \"?\""),
                    std::find (c.replaced.begin(), c.replaced.end(), true) != c.replaced.end())
@@ -105,23 +113,23 @@ TEST_F (UnitDisplayTest, ThePreviewFollowsTheViewTheBankAndTheResolution)
 
     chooseView (false);
     editor.selectBank (1);
-    EXPECT_EQ (editor.displayPreview.getContent().bankName, "B");
-    EXPECT_EQ (editor.displayPreview.getShownText (0), "20   ");
-    EXPECT_EQ (editor.displayPreview.getShownText (3), "23   ");
+    EXPECT_EQ (preview().getContent().bankName, "B");
+    EXPECT_EQ (preview().getShownText (0), "20   ");
+    EXPECT_EQ (preview().getShownText (3), "23   ");
 
     chooseView (true);
-    EXPECT_EQ (editor.displayPreview.getShownText (0), "Kick ");
-    EXPECT_EQ (editor.displayPreview.getShownText (3), "Snare");
+    EXPECT_EQ (preview().getShownText (0), "Kick ");
+    EXPECT_EQ (preview().getShownText (3), "Snare");
 
     // At 14-bit the faders send their 14-bit controllers.
     chooseView (false);
     editor.resolutionButtons[1].triggerClick();
     pumpMessages();
-    EXPECT_EQ (editor.displayPreview.getShownText (0), "4    ");
+    EXPECT_EQ (preview().getShownText (0), "4    ");
 
     editor.selectBank (3);
-    EXPECT_EQ (editor.displayPreview.getContent().bankName, "D");
-    EXPECT_EQ (editor.displayPreview.getShownText (2), "14   ");
+    EXPECT_EQ (preview().getContent().bankName, "D");
+    EXPECT_EQ (preview().getShownText (2), "14   ");
 }
 
 TEST_F (UnitDisplayTest, ALongNameStaysOnOneLineAndEndsInAnEllipsis)

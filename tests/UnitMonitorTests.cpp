@@ -2,6 +2,7 @@
 // what UPLOAD sent to the recording output, and its messages go into the scripted input.
 #include "app/MainComponent.h"
 #include "device/UnitModel.h"
+#include "editor/ActivityClock.h"
 #include "editor/Vaxo.h"
 #include "editor/VirtualUnit.h"
 #include "model/Identifiers.h"
@@ -64,7 +65,7 @@ struct Bench
         outputs.addDevice (unitName, outputId);
         inputs.addDevice (unitName, inputId);
         editor.topBar.setPollInterval (0);
-        monitor.setPollInterval (0);
+        monitor.inputChooser.setPollInterval (0);
         pumpMessages();
     }
 
@@ -74,7 +75,7 @@ struct Bench
     {
         editor.topBar.pollOutputs();
         editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
-        monitor.updateInput();
+        monitor.inputChooser.updateInput();
     }
 
     // UPLOAD, and the model of the unit takes what went out.
@@ -112,6 +113,56 @@ struct Bench
 class UnitMonitorTest : public ::testing::Test, public Bench
 {
 };
+
+// A clock the test moves by hand: each call the monitor waits for comes when the time passes it.
+class ManualClock final : public ActivityClock
+{
+public:
+    double now() override { return time; }
+    void callAt (double dueTime) override
+    {
+        due = dueTime;
+        waiting = true;
+    }
+    void cancel() override { waiting = false; }
+    bool isWaiting() const override { return waiting; }
+
+    void advance (double milliseconds)
+    {
+        time += milliseconds;
+        while (waiting && due <= time)
+        {
+            waiting = false;
+            onDue();
+        }
+    }
+
+private:
+    double time = 1.0e6, due = 0.0;
+    bool waiting = false;
+};
+
+// The monitor timed by a clock the test moves; each message comes a frame's time after the last.
+class TimedUnitMonitorTest : public UnitMonitorTest
+{
+protected:
+    void SetUp() override
+    {
+        auto owned = std::make_unique<ManualClock>();
+        clock = owned.get();
+        monitor.setClock (std::move (owned));
+        chooseOutput();
+        upload();
+    }
+
+    void playLater (const std::vector<juce::MidiMessage>& messages)
+    {
+        clock->advance (UnitMonitor::minimumFrameInterval);
+        play (messages);
+    }
+
+    ManualClock* clock = nullptr;
+};
 } // namespace
 
 TEST_F (UnitMonitorTest, ListensOnTheInputNamedLikeTheChosenOutputOrTheOneChosen)
@@ -126,17 +177,17 @@ TEST_F (UnitMonitorTest, ListensOnTheInputNamedLikeTheChosenOutputOrTheOneChosen
 
     // Unplugged and plugged in again: it listens again without a click.
     inputs.setDevices ({});
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_FALSE (monitor.isListening());
     EXPECT_EQ (monitor.inputChooser.getText(), "In: no match");
     EXPECT_TRUE (monitor.inputChooser.getTooltip().contains ("named like the output " + unitName));
     inputs.addDevice (unitName, inputId);
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_TRUE (monitor.isListening());
 
     // An input of another name, chosen in the chooser as a user does.
     inputs.addDevice ("USB MIDI Interface", "in-2");
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     auto otherItem = 0;
     for (int i = 0; i < monitor.inputChooser.getNumItems(); ++i)
         if (monitor.inputChooser.getItemText (i) == "In: USB MIDI Interface")
@@ -146,7 +197,7 @@ TEST_F (UnitMonitorTest, ListensOnTheInputNamedLikeTheChosenOutputOrTheOneChosen
     EXPECT_EQ (monitor.getListenedInput().identifier, "in-2");
     EXPECT_FALSE (inputs.isOpen (inputId)) << "one input at a time";
 
-    monitor.chooseInput (UnitMonitor::InputChoice::none);
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::none);
     EXPECT_FALSE (monitor.isListening());
     EXPECT_EQ (inputs.getOpenCount(), 3);
 }
@@ -185,6 +236,36 @@ TEST_F (UnitMonitorTest, TheFaceplateFollowsTheUnit)
     EXPECT_FALSE (monitor.isButtonLit (0));
 }
 
+// A touched control's column is highlighted for a moment from its last touch; a passing note
+// stays for its own moment; neither goes before its time.
+TEST_F (TimedUnitMonitorTest, AHighlightAndANoteGoWhenTheirTimeIsUp)
+{
+    playLater (unit.moveFader (2, 0.4));
+    EXPECT_EQ (monitor.getHighlightedFader(), 1);
+    clock->advance (UnitMonitor::highlightMilliseconds - 1);
+    EXPECT_EQ (monitor.getHighlightedFader(), 1);
+    clock->advance (1);
+    EXPECT_EQ (monitor.getHighlightedFader(), -1);
+
+    // Touched again halfway, the control keeps its highlight for the whole time from then.
+    playLater (unit.pressButton (3));
+    clock->advance (UnitMonitor::highlightMilliseconds / 2);
+    playLater (unit.releaseButton (3));
+    clock->advance (UnitMonitor::highlightMilliseconds - 1);
+    EXPECT_EQ (monitor.getHighlightedButton(), 2);
+    clock->advance (1);
+    EXPECT_EQ (monitor.getHighlightedButton(), -1);
+    EXPECT_FALSE (monitor.isButtonLit (2));
+
+    unit.setBank (2);
+    playLater (unit.moveFader (1, 1.0));
+    EXPECT_EQ (monitor.getNote(), "The unit is on bank C");
+    clock->advance (UnitMonitor::noteMilliseconds - 1);
+    EXPECT_EQ (monitor.getNote(), "The unit is on bank C");
+    clock->advance (1);
+    EXPECT_EQ (monitor.getNote(), "");
+}
+
 TEST_F (UnitMonitorTest, AControlOfAnotherBankSaysWhichBankTheUnitIsOnAndCanSwitchToIt)
 {
     chooseOutput();
@@ -198,7 +279,7 @@ TEST_F (UnitMonitorTest, AControlOfAnotherBankSaysWhichBankTheUnitIsOnAndCanSwit
     // The fader itself stands where it stands, whichever bank it speaks for.
     EXPECT_NEAR (editor.faceplate.getShownFaderPosition (0), 1.0, 0.001);
 
-    monitor.setFollowsUnitBank (true);
+    monitor.inputChooser.setFollowsUnitBank (true);
     play (unit.moveFader (1, 0.0));
     EXPECT_EQ (editor.selectedBank, 2);
     EXPECT_TRUE (editor.bankButtons[2].getToggleState());
@@ -246,7 +327,7 @@ TEST (UnitMonitorInterpretation, TheUnitIsReadByWhatWasLastSentToIt)
          "fader 3 sent CC 18; this configuration has 60" + dash +
              "CC 18 is what was last sent; your change to 60 was not uploaded",
          true},
-        {"banks A and C swapped on screen", true, [] (Vaxo& e) { e.swapBanks (0, 2); },
+        {"banks A and C swapped on screen", true, [] (Vaxo& e) { e.getBankActions().swapBanks (0, 2); },
          UnitInterpretation::Basis::lastSent, 16,
          "Interpreted as last sent to " + unitName + ", TIME; your 16 unsent changes are not in it", "same", 2,
          "fader 3 sent CC 18; this configuration has 26", true},
@@ -337,7 +418,7 @@ TEST_F (UnitMonitorTest, TheInterpretationFollowsUploadsAndChoices)
     };
     inputs.addDevice (interface, "in-2");
     outputs.addDevice (interface, "out-2");
-    monitor.chooseInput (UnitMonitor::InputChoice::chosen, {interface, "in-2"});
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::chosen, {interface, "in-2"});
     EXPECT_EQ (monitor.getInterpretation().basis, UnitInterpretation::Basis::lastSent);
     EXPECT_EQ (monitor.getInterpretation().outputName, unitName);
 
@@ -349,7 +430,7 @@ TEST_F (UnitMonitorTest, TheInterpretationFollowsUploadsAndChoices)
     EXPECT_EQ (monitor.getNote(), "Nothing was sent to " + interface + " from this editor; interpreted as on screen");
 
     // Not listening: nothing is interpreted, nothing is said.
-    monitor.chooseInput (UnitMonitor::InputChoice::none);
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::none);
     EXPECT_EQ (monitor.getNote(), "");
 }
 
@@ -364,13 +445,14 @@ TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
         juce::String says;
     } cases[] = {
         {"no output chosen, so no input named like it", [] (Bench&) {}, "no MIDI output is chosen"},
-        {"not listening", [] (Bench& t) { t.chooseOutput(), t.monitor.chooseInput (UnitMonitor::InputChoice::none); },
+        {"not listening",
+         [] (Bench& t) { t.chooseOutput(), t.monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::none); },
          "no MIDI input is chosen"},
         {"the chosen input is away",
          [] (Bench& t)
          {
              t.chooseOutput();
-             t.monitor.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
+             t.monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
          },
          "The MIDI input USB MIDI Interface is not connected"},
     };
@@ -390,7 +472,7 @@ TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
 
         juce::PopupMenu::dismissAllActiveMenus();
         pumpMessages();
-        monitor.chooseInput (UnitMonitor::InputChoice::sameAsOutput);
+        monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::sameAsOutput);
     }
 
     // Heard when the check starts, then unplugged: the check says so and offers the chooser.
@@ -399,7 +481,7 @@ TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
     EXPECT_EQ (monitor.checkPanel.getInputProblem(), "");
     EXPECT_FALSE (monitor.checkPanel.chooseInputButton.isVisible());
     inputs.setDevices ({});
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_TRUE (monitor.checkPanel.getInputProblem().contains ("no MIDI input is named like " + unitName))
         << monitor.checkPanel.getInputProblem();
     EXPECT_TRUE (monitor.checkPanel.chooseInputButton.isVisible());
@@ -410,7 +492,7 @@ TEST_F (UnitMonitorTest, TheCheckWithoutAnInputSaysSoAndOffersTheChooser)
     pumpMessages();
 
     inputs.addDevice (unitName, inputId);
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_EQ (monitor.checkPanel.getInputProblem(), "");
     monitor.endCheck();
 }
@@ -441,11 +523,11 @@ TEST_F (UnitMonitorTest, AFaderNotYetHeardIsDrawnAsAnOutline)
 
     // Another input: what the first one reported says nothing of it.
     inputs.addDevice ("USB MIDI Interface", "in-2");
-    monitor.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::chosen, {"USB MIDI Interface", "in-2"});
     EXPECT_FALSE (monitor.isFaderHeard (1));
     EXPECT_TRUE (faceplate.isFaderOutlined (1));
 
-    monitor.chooseInput (UnitMonitor::InputChoice::none);
+    monitor.inputChooser.chooseInput (UnitMonitor::InputChoice::none);
     for (int f = 0; f < 4; ++f)
     {
         EXPECT_FALSE (faceplate.isFaderOutlined (f));
@@ -462,7 +544,9 @@ TEST_F (UnitMonitorTest, AHeldButtonsOutlineLeavesTheDisplayAlone)
     upload();
     pumpMessages();
 
-    const auto display = editor.displayPreview.getBounds();
+    auto* preview = editor.findChildWithID ("unitDisplayPreview");
+    ASSERT_NE (preview, nullptr);
+    const auto display = preview->getBounds();
     const auto snapshot = [this] (juce::Rectangle<int> area)
     { return editor.createComponentSnapshot (area, true, 1.0f); };
     const auto differs = [] (const juce::Image& a, const juce::Image& b)
@@ -649,13 +733,13 @@ TEST (VirtualUnit, StandsInForTheUnitFromUploadToCheck)
     auto& editor = *main.getEditor();
     auto& monitor = *editor.getUnitMonitor();
     editor.topBar.setPollInterval (0);
-    monitor.setPollInterval (0);
+    monitor.inputChooser.setPollInterval (0);
     pumpMessages();
 
     editor.topBar.pollOutputs();
     editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
     ASSERT_EQ (editor.topBar.getChosenOutput().name, VirtualUnit::deviceName);
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     EXPECT_EQ (monitor.getListenedInput().name, VirtualUnit::deviceName);
 
     // Heard as the input named like the output, and listed once in the chooser's menu.
@@ -753,7 +837,7 @@ struct EditorRun
         : main (outputs, library, inputs)
     {
         editor.topBar.setPollInterval (0);
-        monitor.setPollInterval (0);
+        monitor.inputChooser.setPollInterval (0);
         pumpMessages();
     }
 
@@ -834,10 +918,10 @@ TEST (UnitMonitorMemory, TheInputChoiceAndTheFollowTickSurviveARestart)
         } // the settings are written as the program ends
 
         EditorRun next (outputs, library.folder, inputs);
-        EXPECT_EQ (next.monitor.getInputChoice(), c.choice);
+        EXPECT_EQ (next.monitor.inputChooser.getInputChoice(), c.choice);
         EXPECT_EQ (next.listened(), c.listened);
         EXPECT_EQ (next.monitor.inputChooser.getText(), c.shown);
-        EXPECT_EQ (next.monitor.followsUnitBank(), c.follows);
+        EXPECT_EQ (next.monitor.inputChooser.followsUnitBank(), c.follows);
 
         // What the menu shows: the input chosen, and the follow tick where it was left.
         auto expectedTicks = juce::StringArray (c.tickedInMenu);
@@ -899,12 +983,12 @@ TEST (UnitMonitorMemory, ARememberedInputThatIsNotThereIsShownAndOpenedOnceItApp
     {
         SCOPED_TRACE (step.what);
         inputs.setDevices (step.list);
-        run.monitor.updateInput();
+        run.monitor.inputChooser.updateInput();
 
         EXPECT_EQ (chooser.getText(), step.shown);
         EXPECT_EQ (run.listened(), step.listened);
-        EXPECT_EQ (run.monitor.getInputChoice(), UnitMonitor::InputChoice::chosen);
-        EXPECT_EQ (run.monitor.getChosenInput().identifier, step.remembered);
+        EXPECT_EQ (run.monitor.inputChooser.getInputChoice(), UnitMonitor::InputChoice::chosen);
+        EXPECT_EQ (run.monitor.inputChooser.getChosenInput().identifier, step.remembered);
     }
 
     // The new identifier is what the next start looks for.
@@ -954,8 +1038,8 @@ TEST (UnitMonitorMemory, NonsenseInTheSettingsStartsWithTheDefaults)
         ASSERT_TRUE (document.writeTo (library.folder.getChildFile ("vaxo.settings")));
 
         EditorRun run (outputs, library.folder, inputs);
-        EXPECT_EQ (run.monitor.getInputChoice(), UnitMonitor::InputChoice::sameAsOutput);
-        EXPECT_FALSE (run.monitor.followsUnitBank());
+        EXPECT_EQ (run.monitor.inputChooser.getInputChoice(), UnitMonitor::InputChoice::sameAsOutput);
+        EXPECT_FALSE (run.monitor.inputChooser.followsUnitBank());
         EXPECT_EQ (run.listened(), inputId);
         EXPECT_EQ (run.monitor.inputChooser.getText(), "In: " + unitName);
     }
@@ -969,7 +1053,7 @@ TEST_F (UnitMonitorTest, AMissingMidiSystemIsNamedWhereADeviceIsChosen)
     const auto sentence = "The MIDI system is not available: " + reason;
 
     editor.topBar.pollOutputs();
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     ASSERT_EQ (editor.topBar.deviceCombo.getNumItems(), 1);
 
     outputs.setDevices ({});
@@ -977,7 +1061,7 @@ TEST_F (UnitMonitorTest, AMissingMidiSystemIsNamedWhereADeviceIsChosen)
     outputs.setUnavailableReason (reason);
     inputs.setUnavailableReason (reason);
     editor.topBar.pollOutputs();
-    monitor.updateInput();
+    monitor.inputChooser.updateInput();
     pumpMessages();
 
     auto& chooser = editor.topBar.deviceCombo;

@@ -450,16 +450,16 @@ TEST_F (PresetLibraryTest, TheClipboardRefusesValuesTheControlsDoNotOffer)
 {
     Program program;
     auto& editor = program.editor;
-    editor.copyStrip (Kind::fader, 0);
+    editor.getBankActions().copyStrip (Kind::fader, 0);
     const auto fader = juce::SystemClipboard::getTextFromClipboard();
-    editor.copyStrip (Kind::button, 0);
+    editor.getBankActions().copyStrip (Kind::button, 0);
     const auto button = juce::SystemClipboard::getTextFromClipboard();
-    editor.copyBank (0);
+    editor.getBankActions().copyBank (0);
     const auto bank = juce::SystemClipboard::getTextFromClipboard();
 
-    const auto intoFader = [] (Vaxo& e) { e.pasteStrip (Kind::fader, 2); };
-    const auto intoButton = [] (Vaxo& e) { e.pasteStrip (Kind::button, 1); };
-    const auto intoBank = [] (Vaxo& e) { e.pasteBank (1); };
+    const auto intoFader = [] (Vaxo& e) { e.getBankActions().pasteStrip (Kind::fader, 2); };
+    const auto intoButton = [] (Vaxo& e) { e.getBankActions().pasteStrip (Kind::button, 1); };
+    const auto intoBank = [] (Vaxo& e) { e.getBankActions().pasteBank (1); };
     const auto dash = juce::String::fromUTF8 ("\xe2\x80\x93");
 
     const struct
@@ -525,13 +525,13 @@ TEST_F (PresetLibraryTest, TheClipboardRefusesValuesTheControlsDoNotOffer)
 TEST_F (PresetLibraryTest, APasteReplacesAValueItsControlDoesNotOffer)
 {
     Program program;
-    program.editor.copyStrip (Kind::button, 1); // number = 1
+    program.editor.getBankActions().copyStrip (Kind::button, 1); // number = 1
     program.state.tree.getChildWithName (ids::aList)
         .getChildWithProperty (ids::id, ids::button1_cc.toString())
         .setProperty (ids::value, "1abc", nullptr);
     ASSERT_TRUE (valueMarks::isMarked (program.editor.ccSliders[4]));
 
-    program.editor.pasteStrip (Kind::button, 0);
+    program.editor.getBankActions().pasteStrip (Kind::button, 0);
     pumpMessages();
 
     EXPECT_EQ (program.state.getParameter (ids::button1_cc, 0).toString(), "1");
@@ -544,12 +544,12 @@ TEST_F (PresetLibraryTest, APasteReplacesAValueItsControlDoesNotOffer)
 TEST_F (PresetLibraryTest, APastedNameLosesWhatAPresetCannotHold)
 {
     Program program;
-    program.editor.copyStrip (Kind::fader, 0);
+    program.editor.getBankActions().copyStrip (Kind::fader, 0);
     const auto copied = juce::SystemClipboard::getTextFromClipboard();
     juce::SystemClipboard::copyTextToClipboard (
         copied.replace ("\"unset\"", "\"Kick\\u0001\\u001b[2J\\ud800\\uffff\\t!\""));
 
-    program.editor.pasteStrip (Kind::fader, 1);
+    program.editor.getBankActions().pasteStrip (Kind::fader, 1);
     pumpMessages();
 
     EXPECT_TRUE (openAlertTexts().isEmpty());

@@ -186,11 +186,11 @@ TEST_F (HostileValuesTest, LongTextsShowTheirStartAndStayWholeUnlessTheUserEdits
 
         // Leaving the field as it was keeps the whole text; changing what it shows stores the change.
         auto& field = editor.textEditors[0];
-        editor.textEditorFocusLost (field);
+        testing_support::leaveField (field);
         EXPECT_EQ (state.getParameter (ids::fader1_text, 0).toString(), c.text);
 
         field.setText ("Lead", false);
-        editor.textEditorFocusLost (field);
+        testing_support::leaveField (field);
         EXPECT_EQ (state.getParameter (ids::fader1_text, 0).toString(), "Lead");
         EXPECT_EQ (state.getParameter (ids::fader2_text, 0).toString(), c.text);
     }
@@ -222,7 +222,7 @@ TEST_F (HostileValuesTest, APastedTextIsCutToWhatTheFieldShowsAndStoredClean)
         auto& field = editor.textEditors[0];
         field.clear();
         field.insertTextAtCaret (c.pasted);
-        editor.textEditorFocusLost (field);
+        testing_support::leaveField (field);
         EXPECT_EQ (state.getParameter (ids::fader1_text, 0).toString(), c.stored);
     }
 }

@@ -1,5 +1,7 @@
 #include "AboutWindow.h"
 
+#include "ui/Palette.h"
+
 #include "BinaryData.h"
 #include "EmbeddedFonts.h"
 
@@ -7,10 +9,6 @@
 
 namespace
 {
-const juce::Colour panelColour{0xff000000};
-const juce::Colour borderColour{0xffffffff};
-const juce::Colour textColour{0xffffffff};
-const juce::Colour linkColour{0xffffffff};
 
 constexpr float panelCornerSize = 20.0f;
 constexpr float borderFraction = 0.005f;
@@ -130,7 +128,7 @@ AboutWindow::AboutWindow (const juce::String& title, const juce::String& version
 
     linkFont.setUnderline (true);
     supportLink.setFont (linkFont, true, juce::Justification::horizontallyCentred);
-    supportLink.setColour (juce::HyperlinkButton::textColourId, linkColour);
+    supportLink.setColour (juce::HyperlinkButton::textColourId, palette::white);
 
     exitButton = std::make_unique<juce::DrawableButton> ("ExitButton", juce::DrawableButton::ImageFitted);
     exitButton->setImages (closeIcon.get());
@@ -173,16 +171,16 @@ void AboutWindow::paint (juce::Graphics& g)
     const auto firstRowTop = height * firstRowTopInDesign / designHeight;
 
     const juce::Rectangle<float> panel{border / 2.0f, border / 2.0f, width - border, height - border};
-    g.setColour (panelColour);
+    g.setColour (palette::black);
     g.fillRoundedRectangle (panel, panelCornerSize);
-    g.setColour (borderColour);
+    g.setColour (palette::white);
     g.drawRoundedRectangle (panel, panelCornerSize, border);
 
     if (makerLogo != nullptr)
         makerLogo->draw (g, 1.0f);
 
     g.setFont (textFont.withHeight (rowHeight));
-    g.setColour (textColour);
+    g.setColour (palette::white);
 
     auto drawRow = [&] (int index, const juce::String& label, const juce::String& value)
     {

@@ -1,5 +1,7 @@
 #include "Faceplate.h"
 
+#include "ui/Palette.h"
+
 #include "BinaryData.h"
 
 #include <cmath>
@@ -7,11 +9,6 @@
 
 namespace
 {
-const juce::Colour faderColour{0xffffffff};
-const juce::Colour buttonLabelColour{0xff000000};
-const juce::Colour arrowColour{0xff000000};
-const juce::Colour markArtColour{0xffffffff};
-const juce::Colour markPaintedColour{0xff000000};
 
 constexpr float labelPointHeight = 12.0f;
 constexpr float arrowRadiusFraction = 0.2f;
@@ -87,7 +84,7 @@ void Arrow::paint (juce::Graphics& g)
     juce::Path triangle;
     triangle.addPolygon (centre, 3, radius, startAngle);
 
-    g.setColour (arrowColour);
+    g.setColour (palette::black);
     g.fillPath (triangle);
 }
 
@@ -101,15 +98,15 @@ Faceplate::Faceplate (const char* faceplateSvg, const char* pyramidSvg) : faderL
     // The mark is drawn white so it can stand on dark backgrounds; on the faceplate's light
     // display window it has to be black.
     if (pyramidArt != nullptr)
-        pyramidArt->replaceColour (markArtColour, markPaintedColour);
+        pyramidArt->replaceColour (palette::white, palette::black);
 
     for (size_t i = 0; i < faders.size(); ++i)
     {
         auto& fader = faders[i];
         addAndMakeVisible (fader);
         fader.setSliderStyle (juce::Slider::LinearVertical);
-        fader.setColour (juce::Slider::trackColourId, faderColour);
-        fader.setColour (juce::Slider::thumbColourId, faderColour);
+        fader.setColour (juce::Slider::trackColourId, palette::white);
+        fader.setColour (juce::Slider::thumbColourId, palette::white);
         fader.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         fader.setRange (0.0, 1.0, 0.0);
         fader.setValue (drawnFaderPositions[i], juce::sendNotificationAsync);
@@ -138,7 +135,7 @@ Faceplate::Faceplate (const char* faceplateSvg, const char* pyramidSvg) : faderL
     for (size_t i = 0; i < buttonLabels.size(); ++i)
     {
         buttonLabels[i].setText ("B" + juce::String (i + 1), juce::dontSendNotification);
-        buttonLabels[i].setColour (juce::Label::textColourId, buttonLabelColour);
+        buttonLabels[i].setColour (juce::Label::textColourId, palette::black);
     }
 
     arrows[0].pointsLeft = true;

@@ -1,13 +1,10 @@
 #include "UnitCheckPanel.h"
 
+#include "ui/Palette.h"
+
 namespace
 {
-const juce::Colour background{0xff000000};
-const juce::Colour foreground{0xfff2f2f7};
-const juce::Colour dimmed = foreground.withAlpha (0.6f);
-const juce::Colour tickedColour{0xff30d158};
-const juce::Colour problem{0xffffb340};
-const juce::Colour buttonColour{0xff000000};
+const juce::Colour dimmed = palette::foreground.withAlpha (0.6f);
 
 constexpr float cornerSize = 10.0f;
 constexpr int margin = 16;
@@ -49,7 +46,7 @@ UnitCheckPanel::UnitCheckPanel()
     for (auto* button : {&copyButton, &closeButton, &chooseInputButton})
     {
         addAndMakeVisible (*button);
-        button->setColour (juce::TextButton::buttonColourId, buttonColour);
+        button->setColour (juce::TextButton::buttonColourId, palette::background);
         button->addListener (this);
     }
 
@@ -92,9 +89,9 @@ void UnitCheckPanel::buttonClicked (juce::Button* button)
 void UnitCheckPanel::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (background);
+    g.setColour (palette::background);
     g.fillRoundedRectangle (bounds, cornerSize);
-    g.setColour (foreground);
+    g.setColour (palette::foreground);
     g.drawRoundedRectangle (bounds.reduced (0.5f), cornerSize, 1.0f);
 
     if (check == nullptr)
@@ -115,12 +112,12 @@ void UnitCheckPanel::paint (juce::Graphics& g)
         g.setColour (dimmed);
         g.setFont (fontOf (rowPointHeight));
         g.drawFittedText (", " + check->getBasis(), titleRow, juce::Justification::centredLeft, 1, 1.0f);
-        g.setColour (foreground);
+        g.setColour (palette::foreground);
     }
 
     // Without the unit's messages the instruction could not be followed: why comes first.
     g.setFont (fontOf (instructionPointHeight));
-    g.setColour (inputProblem.isNotEmpty() ? problem : foreground);
+    g.setColour (inputProblem.isNotEmpty() ? palette::activity : palette::foreground);
     g.drawFittedText (inputProblem.isNotEmpty() ? inputProblem : check->instruction(),
                       area.removeFromTop (juce::roundToInt (fontOf (instructionPointHeight).getHeight() * 2.0f)),
                       juce::Justification::centredLeft, 2);
@@ -146,14 +143,14 @@ void UnitCheckPanel::paint (juce::Graphics& g)
             break;
 
         g.setFont ((int) i == current ? rowFont.boldened() : rowFont);
-        g.setColour (item.isTicked() ? tickedColour : foreground);
+        g.setColour (item.isTicked() ? palette::confirmed : palette::foreground);
         drawMark (g, row.removeFromLeft (lineHeight).withHeight (lineHeight).toFloat(), item.isTicked());
 
         for (int l = 0; l < lines.size(); ++l)
         {
             const auto text = lines[l].trim();
             const auto height = l > 0 && rowFont.getStringWidthFloat (text) > (float) textWidth ? 2 : 1;
-            g.setColour (l == 0 ? (item.heard ? foreground : dimmed) : problem);
+            g.setColour (l == 0 ? (item.heard ? palette::foreground : dimmed) : palette::activity);
             if (l == 1)
                 g.setFont (rowFont);
 

@@ -1,14 +1,13 @@
 #include "UnitDisplayPreview.h"
 
+#include "ui/Palette.h"
+
 namespace
 {
 // The display's window in the faceplate drawing (view box 369 x 604) and its colour there.
 const juce::Rectangle<float> displayInDrawing{103.3f, 28.3f, 167.8f, 127.0f};
 constexpr float drawingWidth = 369.0f, drawingHeight = 604.0f;
 constexpr float cornerInDrawing = 6.0f;
-const juce::Colour displayColour{0xfffffcfc};
-const juce::Colour displayTextColour{0xff000000};
-const juce::Colour captionColour{0xff6e6e73};
 
 // One row per fader, under a line naming the bank and the view.
 constexpr int columns = 1;
@@ -17,7 +16,7 @@ constexpr float headerFraction = 0.16f;
 constexpr float captionShare = 0.22f;
 } // namespace
 
-const juce::Colour UnitDisplayPreview::replacedColour{0xffd0312d};
+const juce::Colour UnitDisplayPreview::replacedColour = palette::replacedCharacter;
 
 UnitDisplayPreview::UnitDisplayPreview()
 {
@@ -78,7 +77,7 @@ void UnitDisplayPreview::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const auto scale = bounds.getWidth() / displayInDrawing.getWidth();
 
-    g.setColour (displayColour);
+    g.setColour (palette::unitDisplay);
     g.fillRoundedRectangle (bounds, cornerInDrawing * scale);
 
     auto area = bounds.reduced (bounds.getWidth() * marginFraction, bounds.getHeight() * marginFraction);
@@ -86,7 +85,7 @@ void UnitDisplayPreview::paint (juce::Graphics& g)
 
     const juce::Font captionFont (header.getHeight() * 0.85f, juce::Font::bold);
     g.setFont (captionFont);
-    g.setColour (captionColour);
+    g.setColour (palette::unitDisplayCaption);
     g.drawText ("BANK " + content.bankName, header, juce::Justification::centredLeft, false);
     g.drawText (content.showsNames ? "NAME" : "CC", header, juce::Justification::centredRight, false);
 
@@ -109,7 +108,7 @@ void UnitDisplayPreview::paint (juce::Graphics& g)
         const auto caption = field.removeFromLeft (cell.getWidth() * captionShare);
 
         g.setFont (captionFont);
-        g.setColour (captionColour);
+        g.setColour (palette::unitDisplayCaption);
         g.drawText ("F" + juce::String (fader + 1), caption, juce::Justification::centredLeft, false);
 
         const auto text = getShownText (fader);
@@ -128,7 +127,7 @@ void UnitDisplayPreview::paint (juce::Graphics& g)
                 g.fillRect (box.reduced (0.0f, field.getHeight() * 0.15f));
             }
 
-            g.setColour (replaced ? replacedColour : displayTextColour);
+            g.setColour (replaced ? replacedColour : palette::black);
             g.drawText (juce::String::charToString (text[c]), box, juce::Justification::centred, false);
         }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ActivityClock.h"
 #include "UnitCheckPanel.h"
+#include "UnitInputChooser.h"
 #include "UnitInterpretation.h"
 #include "device/MidiInputs.h"
 #include "device/UnitCheck.h"
@@ -11,7 +13,6 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <optional>
 
 class Vaxo;
@@ -28,44 +29,22 @@ class Vaxo;
 // the screen differs, or nothing was sent, the band under the top bar says so while the unit is
 // heard. A fader the unit has not reported yet is drawn as an outline at its drawn place.
 //
-// It listens on the input named like the chosen output (a USB unit shows both under one name);
-// its chooser, in the top bar's free space, can name another input or none. That choice and
-// whether the editor follows the unit's bank are kept in the settings for the next start; a named
-// input that is not there is shown as not connected and opened once it appears. The messages are
-// read in batches on the message thread (see UnitListener), and the surface is brought up to date
-// at most sixty times a second however many arrive.
+// It listens on the input its chooser in the top bar's free space names (see UnitInputChooser).
+// The messages are read in batches on the message thread (see UnitListener), and the surface is
+// brought up to date at most sixty times a second however many arrive.
 class UnitMonitor final : public juce::Component,
-                          private juce::ComboBox::Listener,
                           private juce::ValueTree::Listener,
                           private ApplicationSettings::Listener,
-                          private juce::AsyncUpdater,
-                          private juce::Timer
+                          private juce::AsyncUpdater
 {
 public:
     // Starts as the settings remember and writes every choice into them; they must outlive it.
     UnitMonitor (Vaxo& editor, MidiInputs& inputs, ApplicationSettings& settings);
     ~UnitMonitor() override;
 
-    using InputChoice = ApplicationSettings::InputChoice;
-
-    void chooseInput (InputChoice choice, const juce::MidiDeviceInfo& input = {});
-    InputChoice getInputChoice() const noexcept { return inputChoice; }
-
-    // The input named for `chosen`, as remembered (empty for the other choices).
-    const juce::MidiDeviceInfo& getChosenInput() const noexcept { return chosenInput; }
-
-    // Reads the system's input list and opens the input wanted, when it is not open yet. The poll
-    // timer calls it about once a second; so can anyone who needs it now.
-    void updateInput();
-    void setPollInterval (int milliseconds);
-
     bool isListening() const noexcept { return listener.isOpen(); }
     const juce::MidiDeviceInfo& getListenedInput() const noexcept { return listener.getInput(); }
     UnitListener& getListener() noexcept { return listener; }
-
-    // Whether the editor switches to the bank the unit turns out to be on.
-    void setFollowsUnitBank (bool follows);
-    bool followsUnitBank() const noexcept { return followBank; }
 
     // What the surface shows: whether a button (0..3) is lit, which fader or button column of the
     // bank in view is highlighted (-1 for none), and the note under the top bar.
@@ -95,6 +74,10 @@ public:
     void endCheck();
     const UnitCheck* getCheck() const noexcept { return check.get(); }
 
+    // The clock by which highlights and notes expire and frames are spaced: the system's, unless
+    // a test gives one it moves by hand.
+    void setClock (std::unique_ptr<ActivityClock> newClock);
+
     // How many times the surface was brought up to date, and a call after each, for benchmarks.
     int getFrameCount() const noexcept { return frameCount; }
     std::function<void()> onFrame;
@@ -102,39 +85,13 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // A combo box whose menu ticks the items its owner names rather than only the one selected:
-    // "Follow the unit's bank" is ticked beside the input chosen, and so is an input that is not
-    // connected, which the narrow box shows only as a short mark with nothing selected.
-    class InputChooser final : public juce::ComboBox
-    {
-    public:
-        InputChooser();
-        ~InputChooser() override;
+private:
+    // Before the chooser, which opens and closes its input.
+    UnitListener listener;
 
-        void showPopup() override;
-        void resized() override;
-
-        // Shrinks the text, down to a readable size, until it fits the box; called when it changes.
-        void fitText();
-
-        // What the menu says for an item where that differs from what the box shows for it.
-        std::map<int, juce::String> menuTexts;
-
-        // Also when the menu was opened without a press on the box, which the box does not count.
-        bool isMenuOpen() const noexcept { return menuOpen || isPopupActive(); }
-
-        juce::Array<int> tickedIds;
-
-    private:
-        class Look;
-
-        // Declared first, so that the box is destroyed before its look.
-        std::unique_ptr<Look> look;
-        bool menuOpen = false;
-    };
-
+public:
     // The input chooser, the button that starts the check, and the check's surface.
-    InputChooser inputChooser;
+    UnitInputChooser inputChooser;
     juce::TextButton checkButton{"check"};
     UnitCheckPanel checkPanel;
 
@@ -142,6 +99,8 @@ public:
     static constexpr int highlightMilliseconds = 700;
     static constexpr int noteMilliseconds = 3000;
     static constexpr int pollIntervalMilliseconds = 1000;
+
+    using InputChoice = UnitInputChooser::InputChoice;
 
 private:
     struct Highlight
@@ -151,10 +110,6 @@ private:
         double until;
     };
 
-    class FrameTimer;
-
-    void timerCallback() override;
-    void comboBoxChanged (juce::ComboBox* box) override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { interpretationChanged(); }
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { interpretationChanged(); }
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { interpretationChanged(); }
@@ -166,24 +121,19 @@ private:
     void interpretationChanged();
     void refreshInterpretation();
     void listeningChanged();
-    juce::String whyNotListening() const;
     void beforeReading();
     void handleEvent (const UnitEvent& event);
     void showNote (const juce::String& text);
     void requestFrame();
     void scheduleTick (double due);
     void showFrame();
-    void fillChooser (const juce::Array<juce::MidiDeviceInfo>& inputs);
-    juce::MidiDeviceInfo wantedInput (const juce::Array<juce::MidiDeviceInfo>& inputs) const;
     juce::Rectangle<int> columnArea (bool fader, int index) const;
     juce::Rectangle<int> faceplateArea (bool fader, int index) const;
     juce::Rectangle<int> noteArea() const;
 
     Vaxo& editor;
-    MidiInputs& inputs;
     ApplicationSettings& settings;
-    UnitListener listener;
-    std::unique_ptr<FrameTimer> frameTimer;
+    std::unique_ptr<ActivityClock> clock;
 
     UnitInterpreter interpreter;
     UnitInterpretation interpretation;
@@ -191,12 +141,6 @@ private:
     bool readerConfigured = false;
     // The input whose messages the faders shown came from.
     juce::String heardInput;
-
-    InputChoice inputChoice = InputChoice::sameAsOutput;
-    juce::MidiDeviceInfo chosenInput;
-    juce::Array<juce::MidiDeviceInfo> listedInputs;
-    juce::StringArray chooserShows;
-    bool followBank = false;
 
     // What the unit reported: where its faders stand, which buttons are held.
     std::array<std::optional<double>, 4> faderPositions;

@@ -1,7 +1,9 @@
 #include "UploadButton.h"
 
+#include "ui/Palette.h"
+
 // The one accent of the surface: everything else is drawn in greys on black.
-const juce::Colour UploadButton::markColour{0xffff9f0a};
+const juce::Colour UploadButton::markColour = palette::uploadMark;
 
 namespace
 {

@@ -1,25 +1,19 @@
 #include "Vaxo.h"
 
+#include "EditorLayout.h"
+#include "SliderTooltip.h"
+#include "SurfaceNames.h"
 #include "ValueMarks.h"
-#include "device/ConfigurationMessages.h"
-#include "device/Upload.h"
 #include "model/ControlRanges.h"
-#include "model/Defaults.h"
 #include "model/Identifiers.h"
-#include "model/ParameterTable.h"
+#include "ui/Palette.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
 #include <utility>
 
 namespace
 {
-const juce::Colour foreground{0xfff2f2f7};
-const juce::Colour background{0xff000000};
-const juce::Colour toggleOnText{0xff1c1c1e};
-const juce::Colour emptyTextColour = foreground.darker (0.4f);
-const juce::Colour brightnessTrackColour = foreground.darker (1.0f);
+const juce::Colour emptyTextColour = palette::foreground.darker (0.4f);
+const juce::Colour brightnessTrackColour = palette::foreground.darker (1.0f);
 
 // Radio groups of the three button rows.
 constexpr int bankRadioGroup = 1234;
@@ -35,13 +29,8 @@ constexpr int ledBrightnessStep = 1;
 constexpr int brightnessTextBoxWidth = 90;
 constexpr int brightnessTextBoxHeight = 24;
 
-// The second controller of a 14-bit pair carries the least significant part, 32 above the first.
-constexpr int lsbControllerOffset = 32;
-constexpr int range7BitMax = 127;
-constexpr int max14BitController = 31;
-constexpr int valuesPerMsb = 128;
-
 constexpr int rangePopupHoverMilliseconds = 2000;
+constexpr int range7BitMax = 127;
 
 constexpr float minMaxLabelPointHeight = 10.0f;
 constexpr float smallestCaptionHorizontalScale = 0.75f;
@@ -49,101 +38,20 @@ constexpr int captionGap = 4;
 constexpr float controlLabelPointHeight = 15.0f;
 constexpr float sectionLabelPointHeight = 13.0f;
 
-const juce::String uploadText{"UPLOAD"};
-const juce::String historyFailureTitle{"Error while Keeping the upload history"};
-const juce::String factoryConfigurationName{"Factory"};
-const juce::String editedSuffix{" (edited)"};
-
 const juce::String ccSuffix{" CC"};
 const juce::String noteSuffix{" NOTE"};
 
-const std::array<const char*, 4> bankNames{"A", "B", "C", "D"};
-const std::array<const char*, 8> controlNames{"F1", "F2", "F3", "F4", "B1", "B2", "B3", "B4"};
-
-// Layout, as fractions of the editor's width (x, w) and height (y, h).
-constexpr float topBarHeight = 0.05f;
-constexpr float faceplateAreaTop = 0.1f;
-constexpr float previewGap = 4.0f;
-constexpr float faceplateHeightFraction = 0.625f;
-// The faceplate drawing's width over its height, so that the minimum box keeps its proportions.
-constexpr float faceplateAspect = 0.61030143f;
-
-constexpr float stripButtonWidth = 0.0625f;
-const juce::Rectangle<float> bankStrip{0.05f, 0.09f, 0.25f, 0.075f};
-const juce::Rectangle<float> resolutionStrip{0.175f, 0.25f, 0.25f, 0.04f};
-const juce::Rectangle<float> viewStrip{0.175f, 0.31f, 0.25f, 0.04f};
-
-const juce::Rectangle<float> bankLabelArea{0.075f, 0.15f, 0.2f, 0.1f};
-const juce::Rectangle<float> midiChannelSliderArea{0.45f, 0.09f, 0.1f, 0.075f};
-const juce::Rectangle<float> midiChannelLabelArea{0.45f, 0.1725f, 0.1f, 0.0375f};
-const juce::Rectangle<float> uploadButtonArea{0.7f, 0.09f, 0.1f, 0.075f};
-const juce::Rectangle<float> resetButtonArea{0.85f, 0.09f, 0.1f, 0.075f};
-const juce::Rectangle<float> brightnessLabelArea{0.69f, 0.18f, 0.25f, 0.07f};
-const juce::Rectangle<float> screenBrightnessArea{0.69f, 0.23f, 0.26f, 0.07f};
-const juce::Rectangle<float> ledBrightnessArea{0.69f, 0.29f, 0.26f, 0.07f};
-const juce::Rectangle<float> resolutionLabelArea{0.045f, 0.25f, 0.25f, 0.04f};
-const juce::Rectangle<float> defaultViewLabelArea{0.045f, 0.31f, 0.25f, 0.04f};
-
-// Columns 0 and 1 lie left of the faceplate, 2 and 3 right of it; the faceplate is never wider
-// than the gap between them, less a margin on each side.
-constexpr float faceplateGapWidth = 0.38f;
-
-const std::array<float, 4> columnLeft{0.05f, 0.2f, 0.7f, 0.85f};
-constexpr float columnWidth = 0.1f;
-constexpr float captionHeight = 0.0375f;
-constexpr float incDecHeight = 0.075f;
-constexpr float buttonTextTop = 0.37375f;
-constexpr float buttonCcTop = 0.415f;
-constexpr float buttonLabelTop = 0.4975f;
-constexpr float faderTextTop = 0.59875f;
-constexpr float faderCcTop = 0.64f;
-constexpr float faderLabelTop = 0.7225f;
-constexpr float rangeTop = 0.76375f;
-constexpr float rangeHeight = 0.1875f;
-constexpr float minLabelTop = 0.91375f;
-constexpr float minMaxLabelShift = 0.03f;
-
 juce::Slider makeIncDecSlider() { return juce::Slider (juce::Slider::IncDecButtons, juce::Slider::TextBoxBelow); }
 juce::Slider makeRangeSlider() { return juce::Slider (juce::Slider::TwoValueVertical, juce::Slider::NoTextBox); }
-
-// A parameter that has no value to show: undefined, or void when even its bank's list was missing.
-bool isMissing (const juce::var& value) { return value.isUndefined() || value.isVoid(); }
-
-// An on/off value as the unit receives it: "true" in a preset file is 0 to the unit, and 0.5 is 0.
-bool isOn (const juce::var& value) { return controlRanges::wholeNumberAsSent (value) != 0; }
-
-// Where a control stands for a stored number: the number, within the control's range. A value that
-// is no number at all (NaN) stands where 0 would, as the upload reads it. The stored value stays as
-// it is, and a control that cannot stand at it shows it in its text (see ValueMarks).
-double shownNumber (const juce::var& stored, double minimum, double maximum)
-{
-    const auto number = (double) stored;
-    return juce::jlimit (minimum, maximum, std::isnan (number) ? 0.0 : number);
-}
-
-double shownNumber (const juce::var& stored, const juce::Slider& slider)
-{
-    return shownNumber (stored, slider.getMinimum(), slider.getMaximum());
-}
-
-// The unit shows five characters of a name, and a multi-line, word-wrapped field lays out all
-// it holds on every change: a long word without spaces there takes many seconds. A field shows this much
-// of a stored text at most; the stored text stays whole.
-constexpr size_t maxShownTextLength = (size_t) controlRanges::maxTextLength;
-
-juce::String shownText (const juce::var& stored)
-{
-    return juce::String (stored.toString().getCharPointer(), maxShownTextLength);
-}
 
 void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedEdges, const juce::String& name,
                         const juce::String& text)
 {
     button.setClickingTogglesState (true);
     button.setRadioGroupId (radioGroup);
-    button.setColour (juce::TextButton::buttonColourId, background);
-    button.setColour (juce::TextButton::buttonOnColourId, foreground);
-    button.setColour (juce::TextButton::textColourOnId, toggleOnText);
+    button.setColour (juce::TextButton::buttonColourId, palette::background);
+    button.setColour (juce::TextButton::buttonOnColourId, palette::foreground);
+    button.setColour (juce::TextButton::textColourOnId, palette::toggleOnText);
     button.setConnectedEdges (connectedEdges);
     button.setName (name);
     button.setButtonText (text);
@@ -152,7 +60,7 @@ void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedE
 void dressSectionLabel (juce::Label& label, const juce::Font& labelFont, const juce::String& text)
 {
     label.setFont (labelFont.withPointHeight (sectionLabelPointHeight));
-    label.setColour (juce::Label::textColourId, foreground);
+    label.setColour (juce::Label::textColourId, palette::foreground);
     label.setJustificationType (juce::Justification::centredLeft);
     label.setText (text, juce::dontSendNotification);
 }
@@ -160,7 +68,7 @@ void dressSectionLabel (juce::Label& label, const juce::Font& labelFont, const j
 void dressBrightnessSlider (juce::Slider& slider, int step, const juce::String& suffix)
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
-    slider.setColour (juce::Slider::thumbColourId, foreground);
+    slider.setColour (juce::Slider::thumbColourId, palette::foreground);
     slider.setColour (juce::Slider::trackColourId, brightnessTrackColour);
     slider.setRange (brightnessMin, brightnessMax, step);
     slider.setTextValueSuffix (suffix);
@@ -190,42 +98,72 @@ float fittingHorizontalScale (const juce::Label& label, const juce::Font& font, 
     const auto width = font.withHorizontalScale (1.0f).getStringWidthFloat (label.getText());
     return width > available && width > 0.0f ? available / width : 1.0f;
 }
-
-// A slider hands its tooltip to its buttons and text box only when they are made; these are
-// made already, and the pointer rests on them rather than on the slider.
-void setSliderTooltip (juce::Slider& slider, const juce::String& tip)
-{
-    slider.setTooltip (tip);
-    for (auto* child : slider.getChildren())
-        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (child))
-            client->setTooltip (tip);
-}
-
-// Cuts equal buttons from the left of a strip; whatever the buttons leave of it stays empty.
-template <size_t N> void layOutStrip (std::array<juce::TextButton, N>& buttons, juce::Rectangle<float> strip)
-{
-    for (auto& button : buttons)
-        button.setBoundsRelative (strip.removeFromLeft (stripButtonWidth));
-}
 } // namespace
 
-Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiOutputsToUse, Storage storageToUse)
-    : deviceCode (deviceCodeToUse), state (stateToUse), midiOutputs (midiOutputsToUse), storage (storageToUse),
-      topBar (stateToUse, midiOutputsToUse, storageToUse.settings, storageToUse.history),
+Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiOutputs, Storage storage)
+    : deviceCode (deviceCodeToUse), state (stateToUse), settings (storage.settings),
+      topBar (stateToUse, midiOutputs, storage.settings, storage.history),
       midiChannelSlider (juce::Slider::IncDecButtons, juce::Slider::TextBoxBelow),
       ccSliders{makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(),
                 makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider(), makeIncDecSlider()},
-      rangeSliders{makeRangeSlider(), makeRangeSlider(), makeRangeSlider(), makeRangeSlider()}
+      rangeSliders{makeRangeSlider(), makeRangeSlider(), makeRangeSlider(), makeRangeSlider()},
+      binding (*stateToUse,
+               {ccSliders, rangeSliders, textEditors, midiChannelSlider, screenBrightnessSlider, ledBrightnessSlider,
+                resolutionButtons, viewButtons, displayPreview, ccMax, value14BitMax}),
+      uploadStatus (uploadButton, topBar, *stateToUse, deviceCodeToUse, midiOutputs, storage),
+      undoRedo (
+          *stateToUse, [this] (int bank) { selectBank (bank); }, [this] { return selectedBank; }),
+      bankActions (
+          *stateToUse, [this] (int bank) { selectBank (bank); }, [this] { return selectedBank; }),
+      commands (*this, textEditors,
+                {[this] { topBar.getPresetBar().save(); }, [this] { topBar.getPresetBar().saveAs(); },
+                 [this] { uploadConfiguration(); }, [this] { undoRedo.undo(); }, [this] { undoRedo.redo(); },
+                 [this] (int bank) { selectBank (bank); },
+                 [this] (bool next) { topBar.getPresetBar().stepPreset (next); },
+                 [this] { showOverview (!overview.isVisible()); }})
+{
+    dressControls();
+
+    conflictMarks.addTo (*this);
+    addChildComponent (overview);
+    overview.onCloseRequested = [this] { showOverview (false); };
+    overview.onControlChosen = [this] (int bank, int control, bool onName) { focusControl (bank, control, onName); };
+    topBar.onOverviewClicked = [this] { showOverview (!overview.isVisible()); };
+
+    state->tree.addListener (this);
+    defaultState = state->tree.createCopy();
+
+    // Every press anywhere inside the editor, the top bar included, reaches mouseDown after the
+    // pressed child has handled it, so that each gesture starts its own undo step.
+    addMouseListener (this, true);
+
+    uploadStatus.describeUploadKey = [this] { return commands.describeKey (EditorCommands::uploadCommand); };
+    dressTooltips();
+
+    // The controls show the model from the start: should the start-up preset fail to load, the
+    // model keeps the factory configuration and no notification would ever bring it to screen.
+    // After the tooltips, which a control marked for its value keeps beneath its mark.
+    refreshControls();
+}
+
+Vaxo::~Vaxo()
+{
+    removeMouseListener (this);
+    state->tree.removeListener (this);
+}
+
+void Vaxo::dressControls()
 {
     addAndMakeVisible (faceplate);
     addAndMakeVisible (displayPreview);
+    displayPreview.setComponentID ("unitDisplayPreview");
     addAndMakeVisible (topBar);
 
-    for (auto [button, text] : {std::pair<juce::TextButton*, juce::String>{&uploadButton, uploadText},
+    for (auto [button, text] : {std::pair<juce::TextButton*, juce::String>{&uploadButton, "UPLOAD"},
                                 std::pair<juce::TextButton*, juce::String>{&resetButton, "RESET"}})
     {
         button->setButtonText (text);
-        button->setColour (juce::TextButton::buttonColourId, background);
+        button->setColour (juce::TextButton::buttonColourId, palette::background);
         button->addListener (this);
         addAndMakeVisible (*button);
     }
@@ -252,7 +190,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         addAndMakeVisible (label);
     }
 
-    bankLabel.setColour (juce::Label::textColourId, foreground);
+    bankLabel.setColour (juce::Label::textColourId, palette::foreground);
     bankLabel.setJustificationType (juce::Justification::centred);
     bankLabel.setText ("BANK", juce::dontSendNotification);
     addAndMakeVisible (bankLabel);
@@ -264,13 +202,14 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         const auto edges =
             (isFirst ? 0 : juce::Button::ConnectedOnLeft) | (isLast ? 0 : juce::Button::ConnectedOnRight);
 
-        dressToggleButton (bankButtons[i], bankRadioGroup, edges, juce::String ("Button") + bankNames[i], bankNames[i]);
+        dressToggleButton (bankButtons[i], bankRadioGroup, edges, juce::String ("Button") + surfaceNames::banks[i],
+                           surfaceNames::banks[i]);
         bankButtons[i].addListener (this);
         addAndMakeVisible (bankButtons[i]);
     }
     bankButtons[0].setToggleState (true, juce::dontSendNotification);
 
-    midiChannelLabel.setColour (juce::Label::textColourId, foreground);
+    midiChannelLabel.setColour (juce::Label::textColourId, palette::foreground);
     midiChannelLabel.setJustificationType (juce::Justification::centred);
     midiChannelLabel.setText ("MIDI CH", juce::dontSendNotification);
     addAndMakeVisible (midiChannelLabel);
@@ -290,7 +229,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         addAndMakeVisible (slider);
 
         auto& label = controlLabels[i];
-        label.setColour (juce::Label::textColourId, foreground);
+        label.setColour (juce::Label::textColourId, palette::foreground);
         label.setJustificationType (juce::Justification::centred);
         label.setFont (label.getFont().boldened().withPointHeight (controlLabelPointHeight));
         addAndMakeVisible (label);
@@ -301,17 +240,17 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         editor.setSelectAllWhenFocused (true);
         // Typing or pasting stops where the field stops showing a stored text: a pasted book would
         // otherwise be laid out and wrapped in a field a few words wide.
-        editor.setInputRestrictions ((int) maxShownTextLength);
-        editor.setColour (juce::TextEditor::textColourId, foreground);
-        editor.setColour (juce::TextEditor::backgroundColourId, background);
-        editor.setColour (juce::TextEditor::outlineColourId, background);
+        editor.setInputRestrictions (controlRanges::maxTextLength);
+        editor.setColour (juce::TextEditor::textColourId, palette::foreground);
+        editor.setColour (juce::TextEditor::backgroundColourId, palette::background);
+        editor.setColour (juce::TextEditor::outlineColourId, palette::background);
         editor.addListener (this);
         addAndMakeVisible (editor);
     }
 
     for (auto& slider : rangeSliders)
     {
-        slider.setColour (juce::Slider::thumbColourId, foreground);
+        slider.setColour (juce::Slider::thumbColourId, palette::foreground);
         slider.setRange (0, range7BitMax, 1);
         slider.setPopupDisplayEnabled (true, true, this, rangePopupHoverMilliseconds);
         // Quietly: a change message posted now would arrive after the start-up preset was loaded
@@ -323,12 +262,12 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     }
 
     for (size_t i = 0; i < controlLabels.size(); ++i)
-        controlLabels[i].setText (controlNames[i], juce::dontSendNotification);
+        controlLabels[i].setText (surfaceNames::strips[i], juce::dontSendNotification);
 
     const auto labelFont = controlLabels[0].getFont().boldened();
 
     brightnessLabel.setFont (labelFont.withPointHeight (sectionLabelPointHeight));
-    brightnessLabel.setColour (juce::Label::textColourId, foreground);
+    brightnessLabel.setColour (juce::Label::textColourId, palette::foreground);
     brightnessLabel.setJustificationType (juce::Justification::centred);
     brightnessLabel.setText ("Brightness", juce::dontSendNotification);
     addAndMakeVisible (brightnessLabel);
@@ -376,100 +315,68 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
         valueMarks::letShowStoredText (slider);
     for (auto& slider : rangeSliders)
         valueMarks::letShowStoredText (slider);
-
-    state->tree.addListener (this);
-    defaultState = state->tree.createCopy();
-
-    // Every press anywhere inside the editor, the top bar included, reaches mouseDown after the
-    // pressed child has handled it, so that each gesture starts its own undo step.
-    addMouseListener (this, true);
-
-    topBar.onChosenOutputChanged = [this] { triggerAsyncUpdate(); };
-    triggerAsyncUpdate();
-
-    commandManager.registerAllCommandsForTarget (this);
-    commandManager.setFirstCommandTarget (this);
-    addKeyListener (&shortcutKeys);
-    for (auto& editor : textEditors)
-        editor.addKeyListener (&shortcutKeys);
-
-    dressTooltips();
-
-    // The controls show the model from the start: should the start-up preset fail to load, the
-    // model keeps the factory configuration and no notification would ever bring it to screen.
-    // After the tooltips, which a control marked for its value keeps beneath its mark.
-    refreshControls (*state, ids::globalBank);
-    refreshControls (*state, selectedBank);
-}
-
-Vaxo::~Vaxo()
-{
-    if (keyListenerHost != nullptr)
-        keyListenerHost->removeKeyListener (&shortcutKeys);
-    for (auto& editor : textEditors)
-        editor.removeKeyListener (&shortcutKeys);
-    removeKeyListener (&shortcutKeys);
-    commandManager.setFirstCommandTarget (nullptr);
-
-    cancelPendingUpdate();
-    topBar.onChosenOutputChanged = nullptr;
-    stopTimer();
-    removeMouseListener (this);
-    state->tree.removeListener (this);
 }
 
 //==============================================================================
-void Vaxo::paint (juce::Graphics& g) { g.fillAll (background); }
+void Vaxo::paint (juce::Graphics& g) { g.fillAll (palette::background); }
 
 void Vaxo::resized()
 {
-    const auto height = (float) getHeight();
+    const auto layout = EditorLayout::forSize (getWidth(), getHeight());
 
-    juce::FlexBox box;
-    box.flexDirection = juce::FlexBox::Direction::row;
-    box.flexWrap = juce::FlexBox::Wrap::wrap;
-    box.alignContent = juce::FlexBox::AlignContent::center;
-    box.alignItems = juce::FlexBox::AlignItems::stretch;
-    box.justifyContent = juce::FlexBox::JustifyContent::center;
-    // In a tall window the faceplate's share of the height would make it wider than the gap
-    // between the inner columns; it then takes the gap's width instead.
-    const auto faceplateHeight =
-        juce::jmin (height * faceplateHeightFraction, (float) getWidth() * faceplateGapWidth / faceplateAspect);
-    box.items.add (
-        juce::FlexItem (faceplate).withMinWidth (faceplateHeight * faceplateAspect).withMinHeight (faceplateHeight));
-    box.performLayout (getLocalBounds().toFloat().removeFromBottom (height * (1.0f - faceplateAreaTop)));
-
-    // The preview of the unit's display has the size of the faceplate's display but lies under the
-    // faceplate, not on its display, where it would hide the maker's mark; when the window leaves
-    // less room there, it shrinks and keeps its proportions.
-    const auto plate = faceplate.getBounds().toFloat();
-    const auto display = UnitDisplayPreview::displayAreaInFaceplate();
-    const auto room = (float) getHeight() - plate.getBottom() - 2.0f * previewGap;
-    const auto previewHeight = juce::jmax (0.0f, juce::jmin (display.getHeight() * plate.getHeight(), room));
-    const auto previewWidth = previewHeight * (display.getWidth() * plate.getWidth()) /
-                              juce::jmax (1.0f, display.getHeight() * plate.getHeight());
-    displayPreview.setBounds (juce::Rectangle<float> (plate.getCentreX() - previewWidth / 2.0f,
-                                                      plate.getBottom() + previewGap, previewWidth, previewHeight)
-                                  .toNearestInt());
+    faceplate.setBounds (layout.faceplate);
+    displayPreview.setBounds (layout.displayPreview);
 
     // The texts in the bar grow with its height and shrink again to fit their boxes' widths (see
     // DefaultLookAndFeel), so a tall window keeps the bar's proportion.
-    topBar.setBoundsRelative (0.0f, 0.0f, 1.0f, topBarHeight);
+    topBar.setBounds (layout.topBar);
 
-    layOutStrip (bankButtons, bankStrip);
-    bankLabel.setBoundsRelative (bankLabelArea);
-    midiChannelSlider.setBoundsRelative (midiChannelSliderArea);
-    midiChannelLabel.setBoundsRelative (midiChannelLabelArea);
-    uploadButton.setBoundsRelative (uploadButtonArea);
-    resetButton.setBoundsRelative (resetButtonArea);
-    brightnessLabel.setBoundsRelative (brightnessLabelArea);
-    screenBrightnessSlider.setBoundsRelative (screenBrightnessArea);
-    ledBrightnessSlider.setBoundsRelative (ledBrightnessArea);
-    resolutionLabel.setBoundsRelative (resolutionLabelArea);
-    layOutStrip (resolutionButtons, resolutionStrip);
-    defaultViewLabel.setBoundsRelative (defaultViewLabelArea);
-    layOutStrip (viewButtons, viewStrip);
+    for (size_t i = 0; i < bankButtons.size(); ++i)
+        bankButtons[i].setBounds (layout.bankButtons[i]);
+    bankLabel.setBounds (layout.bankLabel);
+    midiChannelSlider.setBounds (layout.midiChannelSlider);
+    midiChannelLabel.setBounds (layout.midiChannelLabel);
+    uploadButton.setBounds (layout.uploadButton);
+    resetButton.setBounds (layout.resetButton);
+    brightnessLabel.setBounds (layout.brightnessLabel);
+    screenBrightnessSlider.setBounds (layout.screenBrightnessSlider);
+    ledBrightnessSlider.setBounds (layout.ledBrightnessSlider);
+    resolutionLabel.setBounds (layout.resolutionLabel);
+    for (size_t i = 0; i < resolutionButtons.size(); ++i)
+        resolutionButtons[i].setBounds (layout.resolutionButtons[i]);
+    defaultViewLabel.setBounds (layout.defaultViewLabel);
+    for (size_t i = 0; i < viewButtons.size(); ++i)
+        viewButtons[i].setBounds (layout.viewButtons[i]);
 
+    fitSectionCaptions();
+
+    for (size_t i = 0; i < ccSliders.size(); ++i)
+    {
+        textEditors[i].setBounds (layout.textEditors[i]);
+        ccSliders[i].setBounds (layout.ccSliders[i]);
+        controlLabels[i].setBounds (layout.controlLabels[i]);
+    }
+
+    for (size_t k = 0; k < rangeSliders.size(); ++k)
+    {
+        rangeSliders[k].setBounds (layout.rangeSliders[k]);
+        maxLabels[k].setBounds (layout.maxLabels[k]);
+        minLabels[k].setBounds (layout.minLabels[k]);
+    }
+
+    conflictMarks.place();
+    // Below the top bar, whose button closes it again.
+    overview.setBounds (getLocalBounds().withTrimmedTop (layout.topBar.getBottom()));
+
+    if (unitMonitor != nullptr)
+    {
+        unitMonitor->setBounds (getLocalBounds());
+        unitMonitor->resized(); // it places itself by the children laid out above
+    }
+}
+
+void Vaxo::fitSectionCaptions()
+{
     // A caption keeps its box and its 13 pt; where its text would run under its buttons (the
     // editor's face is wider than the one these fractions were drawn for) the letters are narrowed
     // to fit, both captions alike. Only in a window far narrower than the usual sizes does the text
@@ -486,34 +393,11 @@ void Vaxo::resized()
         label->setFont (label->getFont()
                             .withPointHeight (captionPointHeight)
                             .withHorizontalScale (juce::jmax (captionScale, smallestCaptionHorizontalScale)));
-
-    for (size_t column = 0; column < columnLeft.size(); ++column)
-    {
-        const auto x = columnLeft[column];
-        const auto button = column + 4;
-
-        textEditors[button].setBoundsRelative (x, buttonTextTop, columnWidth, captionHeight);
-        ccSliders[button].setBoundsRelative (x, buttonCcTop, columnWidth, incDecHeight);
-        controlLabels[button].setBoundsRelative (x, buttonLabelTop, columnWidth, captionHeight);
-
-        textEditors[column].setBoundsRelative (x, faderTextTop, columnWidth, captionHeight);
-        ccSliders[column].setBoundsRelative (x, faderCcTop, columnWidth, incDecHeight);
-        controlLabels[column].setBoundsRelative (x, faderLabelTop, columnWidth, captionHeight);
-        rangeSliders[column].setBoundsRelative (x, rangeTop, columnWidth, rangeHeight);
-        maxLabels[column].setBoundsRelative (x - minMaxLabelShift, rangeTop, columnWidth, captionHeight);
-        minLabels[column].setBoundsRelative (x + minMaxLabelShift, minLabelTop, columnWidth, captionHeight);
-    }
-
-    if (unitMonitor != nullptr)
-    {
-        unitMonitor->setBounds (getLocalBounds());
-        unitMonitor->resized(); // it places itself by the children laid out above
-    }
 }
 
 void Vaxo::listenToUnit (MidiInputs& inputs)
 {
-    unitMonitor = std::make_unique<UnitMonitor> (*this, inputs, storage.settings);
+    unitMonitor = std::make_unique<UnitMonitor> (*this, inputs, settings);
     addAndMakeVisible (*unitMonitor);
     resized();
 }
@@ -531,11 +415,12 @@ void Vaxo::mouseDown (const juce::MouseEvent& event)
 
     for (size_t i = 0; i < bankButtons.size(); ++i)
         if (event.originalComponent == &bankButtons[i])
-            menu = makeBankMenu ((int) i);
+            menu = bankActions.makeBankMenu ((int) i);
 
     for (size_t i = 0; i < controlLabels.size(); ++i)
         if (event.originalComponent == &controlLabels[i])
-            menu = makeStripMenu (i < 4 ? bankOperations::Kind::fader : bankOperations::Kind::button, (int) i % 4);
+            menu = bankActions.makeStripMenu (i < 4 ? bankOperations::Kind::fader : bankOperations::Kind::button,
+                                              (int) i % 4);
 
     // Where the menu lay is drawn again once it has gone: on X11 the notice that uncovers it can
     // wait in the queue until the next event from the server, leaving the menu's picture behind.
@@ -548,70 +433,17 @@ void Vaxo::mouseDown (const juce::MouseEvent& event)
                             });
 }
 
-bool Vaxo::keyPressed (const juce::KeyPress&)
+bool Vaxo::keyPressed (const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress::escapeKey && overview.isVisible())
+        showOverview (false);
+
     // Every key that reaches the editor stops here, handled or not: the commands' keys were
     // offered to the command manager on the way.
     return true;
 }
 
-void Vaxo::parentHierarchyChanged()
-{
-    // With nothing focused (after Return in a name field, or before the first click), keys go to
-    // the window itself; the commands have to be reachable from there too.
-    auto* host = getTopLevelComponent();
-    if (host == this)
-        host = nullptr;
-
-    if (host == keyListenerHost.getComponent())
-        return;
-
-    if (keyListenerHost != nullptr)
-        keyListenerHost->removeKeyListener (&shortcutKeys);
-
-    keyListenerHost = host;
-
-    if (host != nullptr)
-        host->addKeyListener (&shortcutKeys);
-}
-
-bool Vaxo::ShortcutKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin)
-{
-    auto* field = dynamic_cast<juce::TextEditor*> (origin);
-
-    if (field != nullptr && key.isKeyCode (juce::KeyPress::tabKey))
-    {
-        for (size_t i = 0; i < editor.textEditors.size(); ++i)
-            if (field == &editor.textEditors[i])
-            {
-                editor.focusNextNameField (i, !key.getModifiers().isShiftDown());
-                return true;
-            }
-        return false;
-    }
-
-    const auto command = editor.commandManager.getKeyMappings()->findCommandForKeyPress (key);
-    if (command == 0)
-        return false;
-
-    // Typing in a field has its own undo until the field is left.
-    if (field != nullptr && (command == undoCommand || command == redoCommand))
-        return false;
-
-    return editor.commandManager.invokeDirectly (command, false);
-}
-
-void Vaxo::focusNextNameField (size_t from, bool forward)
-{
-    // In the order the fields stand on screen: the button names above, the fader names below.
-    static constexpr std::array<size_t, 8> screenOrder{4, 5, 6, 7, 0, 1, 2, 3};
-
-    const auto position =
-        (size_t) std::distance (screenOrder.begin(), std::find (screenOrder.begin(), screenOrder.end(), from));
-    const auto next =
-        forward ? (position + 1) % screenOrder.size() : (position + screenOrder.size() - 1) % screenOrder.size();
-    textEditors[screenOrder[next]].grabKeyboardFocus();
-}
+void Vaxo::parentHierarchyChanged() { commands.followTopLevel(); }
 
 void Vaxo::selectBank (int bank)
 {
@@ -620,67 +452,70 @@ void Vaxo::selectBank (int bank)
 
     bankButtons[(size_t) bank].setToggleState (true, juce::dontSendNotification);
     selectedBank = bank;
-    refreshControls (*state, selectedBank);
+    binding.show (selectedBank);
+    showConflicts();
 }
 
-void Vaxo::undo()
+void Vaxo::showConflicts() { conflictMarks.show (conflicts::find (state->tree), selectedBank); }
+
+void Vaxo::showOverview (bool show)
 {
-    if (state->undoManager == nullptr || !state->undoManager->canUndo())
+    if (show == overview.isVisible())
         return;
 
-    state->undoManager->undo();
-    followBanksChangedByUndo (false);
-}
-
-void Vaxo::redo()
-{
-    if (state->undoManager == nullptr || !state->undoManager->canRedo())
-        return;
-
-    state->undoManager->redo();
-    followBanksChangedByUndo (true);
-}
-
-void Vaxo::noteBankChangedByUndo (const juce::ValueTree& changed)
-{
-    if (state->undoManager == nullptr || !state->undoManager->isPerformingUndoRedo())
-        return;
-
-    // A parameter node, or a list whose children moved.
-    for (auto node = changed; node.isValid(); node = node.getParent())
+    overview.setVisible (show);
+    if (show)
     {
-        for (int bank = 0; bank < ids::numBanks; ++bank)
-        {
-            if (node.getType() == ids::listTypes[(size_t) bank])
-            {
-                banksChangedByUndo.addIfNotAlreadyThere (bank);
-                // Undo from elsewhere (the preset bar's button) is followed once it is done.
-                triggerAsyncUpdate();
-                return;
-            }
-        }
+        // Above the unit's activity too: the controls it would point at are covered.
+        overview.toFront (false);
+        overview.grabKeyboardFocus();
+    }
+    else if (overview.hasKeyboardFocus (true))
+    {
+        juce::Component::unfocusAllComponents();
     }
 }
 
-void Vaxo::followBanksChangedByUndo (bool wasRedo)
+void Vaxo::focusControl (int bank, int control, bool onName)
 {
-    const auto changed = std::exchange (banksChangedByUndo, {});
+    showOverview (false);
 
-    // Undo takes an operation back in reverse order, so its last bank is the one the operation
-    // began with: a swap of B with D shows B, whether it is undone or redone.
-    if (!changed.isEmpty() && !changed.contains (selectedBank))
-        selectBank (wasRedo ? changed.getFirst() : changed.getLast());
+    if (bank == ids::globalBank)
+    {
+        // MIDI channel, resolution, default view, display and button brightness.
+        const auto resolutionOn = resolutionButtons[1].getToggleState() ? 1 : 0;
+        const auto viewOn = viewButtons[1].getToggleState() ? 1 : 0;
+        const std::array<juce::Component*, 5> controls{&midiChannelSlider, &resolutionButtons[(size_t) resolutionOn],
+                                                       &viewButtons[(size_t) viewOn], &screenBrightnessSlider,
+                                                       &ledBrightnessSlider};
+        if (auto* slider = dynamic_cast<juce::Slider*> (controls[(size_t) control]))
+            slider->showTextBox();
+        else if (juce::isPositiveAndBelow (control, (int) controls.size()))
+            controls[(size_t) control]->grabKeyboardFocus();
+        return;
+    }
+
+    if (!juce::isPositiveAndBelow (control, (int) ccSliders.size()))
+        return;
+
+    selectBank (bank);
+    // Ready to type: the name when the press was on it, else the number.
+    if (onName)
+        textEditors[(size_t) control].grabKeyboardFocus();
+    else
+        ccSliders[(size_t) control].showTextBox();
 }
 
 void Vaxo::dressTooltips()
 {
     const auto withKey = [this] (const juce::String& text, juce::CommandID command)
-    { return text + " (" + describeKey (command) + ")"; };
+    { return text + " (" + commands.describeKey (command) + ")"; };
 
     for (size_t i = 0; i < bankButtons.size(); ++i)
-        bankButtons[i].setTooltip (withKey (juce::String ("Shows bank ") + bankNames[i] + " in the controls below",
-                                            showBankACommand + (int) i) +
-                                   ". Right-click to copy, paste, swap or reset the bank");
+        bankButtons[i].setTooltip (
+            withKey (juce::String ("Shows bank ") + surfaceNames::banks[i] + " in the controls below",
+                     EditorCommands::showBankACommand + (int) i) +
+            ". Right-click to copy, paste, swap or reset the bank");
 
     for (size_t n = 0; n < 4; ++n)
     {
@@ -698,9 +533,12 @@ void Vaxo::dressTooltips()
     }
 
     for (size_t i = 0; i < controlLabels.size(); ++i)
-        controlLabels[i].setTooltip (juce::String (i < 4 ? "Fader " : "Button ") + controlNames[i] +
+        controlLabels[i].setTooltip (juce::String (i < 4 ? "Fader " : "Button ") + surfaceNames::strips[i] +
                                      (i < 4 ? ": its controller numbers, range and name" : ": its number and name") +
                                      ". Right-click to copy it, or paste a copy into it, in the bank shown");
+
+    topBar.setOverviewTooltip ("All four banks and the global section on one screen, with the conflicts (" +
+                               commands.describeKey (EditorCommands::overviewCommand) + "). Escape closes it");
 
     setSliderTooltip (midiChannelSlider, "The MIDI channel the unit sends on: 1 to 16. 0 names no channel: the "
                                          "unit keeps its own, and the editor hears the unit on any channel");
@@ -713,554 +551,30 @@ void Vaxo::dressTooltips()
     resetButton.setTooltip ("Returns every bank and the global section to the factory configuration; asks first, "
                             "and cannot be undone");
 
-    topBar.getPresetBar().describeShortcuts ({describeKey (undoCommand), describeKey (previousPresetCommand),
-                                              describeKey (nextPresetCommand), describeKey (saveCommand),
-                                              describeKey (saveAsCommand)});
+    topBar.getPresetBar().describeShortcuts ({commands.describeKey (EditorCommands::undoCommand),
+                                              commands.describeKey (EditorCommands::previousPresetCommand),
+                                              commands.describeKey (EditorCommands::nextPresetCommand),
+                                              commands.describeKey (EditorCommands::saveCommand),
+                                              commands.describeKey (EditorCommands::saveAsCommand)});
 }
 
 //==============================================================================
-juce::PopupMenu Vaxo::makeBankMenu (int bank)
+void Vaxo::refreshControls()
 {
-    const juce::String name = bankNames[(size_t) bank];
-    juce::Component::SafePointer<Vaxo> editor (this);
-
-    juce::PopupMenu swapMenu;
-    for (int other = 0; other < ids::numBanks; ++other)
-        swapMenu.addItem (juce::String ("Bank ") + bankNames[(size_t) other], other != bank, false,
-                          [editor, bank, other]
-                          {
-                              if (editor != nullptr)
-                                  editor->swapBanks (bank, other);
-                          });
-
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("Bank " + name);
-    menu.addItem ("Copy bank",
-                  [editor, bank]
-                  {
-                      if (editor != nullptr)
-                          editor->copyBank (bank);
-                  });
-    menu.addItem ("Paste bank", clipboardHolds (bankOperations::Kind::bank), false,
-                  [editor, bank]
-                  {
-                      if (editor != nullptr)
-                          editor->pasteBank (bank);
-                  });
-    menu.addSubMenu ("Swap with", swapMenu);
-    menu.addSeparator();
-    menu.addItem ("Reset bank to factory values",
-                  [editor, bank]
-                  {
-                      if (editor != nullptr)
-                          editor->resetBank (bank);
-                  });
-    return menu;
+    binding.show (ids::globalBank);
+    binding.show (selectedBank);
+    showConflicts();
 }
 
-juce::PopupMenu Vaxo::makeStripMenu (bankOperations::Kind kind, int strip)
-{
-    const auto caption = controlNames[(size_t) strip + (kind == bankOperations::Kind::button ? 4 : 0)];
-    juce::Component::SafePointer<Vaxo> editor (this);
-
-    juce::PopupMenu menu;
-    menu.addSectionHeader (juce::String (caption) + " in bank " + bankNames[(size_t) selectedBank]);
-    menu.addItem ("Copy",
-                  [editor, kind, strip]
-                  {
-                      if (editor != nullptr)
-                          editor->copyStrip (kind, strip);
-                  });
-    menu.addItem ("Paste", clipboardHolds (kind), false,
-                  [editor, kind, strip]
-                  {
-                      if (editor != nullptr)
-                          editor->pasteStrip (kind, strip);
-                  });
-    return menu;
-}
-
-bool Vaxo::clipboardHolds (bankOperations::Kind kind)
-{
-    // Read when the menu opens: the clipboard may have changed in another program since.
-    bankOperations::Content content;
-    return bankOperations::fromText (juce::SystemClipboard::getTextFromClipboard(), content).wasOk() &&
-           content.kind == kind;
-}
-
-void Vaxo::copyBank (int bank)
-{
-    juce::SystemClipboard::copyTextToClipboard (
-        bankOperations::toText (bankOperations::copy (*state, bankOperations::Kind::bank, bank)));
-}
-
-void Vaxo::copyStrip (bankOperations::Kind kind, int strip)
-{
-    juce::SystemClipboard::copyTextToClipboard (
-        bankOperations::toText (bankOperations::copy (*state, kind, selectedBank, strip)));
-}
-
-void Vaxo::pasteBank (int bank)
-{
-    paste (bankOperations::Kind::bank, bank, 0, juce::String ("bank ") + bankNames[(size_t) bank]);
-}
-
-void Vaxo::pasteStrip (bankOperations::Kind kind, int strip)
-{
-    const auto caption = controlNames[(size_t) strip + (kind == bankOperations::Kind::button ? 4 : 0)];
-    paste (kind, selectedBank, strip, caption);
-}
-
-void Vaxo::paste (bankOperations::Kind kind, int bank, int strip, const juce::String& what)
-{
-    bankOperations::Content content;
-    auto result = bankOperations::fromText (juce::SystemClipboard::getTextFromClipboard(), content);
-
-    if (result.wasOk() && content.kind != kind)
-        result = juce::Result::fail ("it holds a " + bankOperations::kindName (content.kind) + ", not a " +
-                                     bankOperations::kindName (kind));
-
-    if (result.failed())
-    {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, "Error while Pasting",
-                                                "Nothing was pasted into " + what + ": the clipboard does not hold a " +
-                                                    bankOperations::kindName (kind) + " copied from this editor (" +
-                                                    result.getErrorMessage() + ").");
-        return;
-    }
-
-    performAsOneStep ("Paste " + what, bank,
-                      [this, &content, bank, strip] { bankOperations::paste (*state, content, bank, strip); });
-}
-
-void Vaxo::swapBanks (int bank, int otherBank)
-{
-    performAsOneStep (juce::String ("Swap banks ") + bankNames[(size_t) bank] + " and " + bankNames[(size_t) otherBank],
-                      bank, [this, bank, otherBank] { bankOperations::swap (*state, bank, otherBank); });
-}
-
-void Vaxo::resetBank (int bank)
-{
-    performAsOneStep (juce::String ("Reset bank ") + bankNames[(size_t) bank], bank,
-                      [this, bank] { bankOperations::reset (*state, bank); });
-}
-
-void Vaxo::performAsOneStep (const juce::String& name, int bank, const std::function<void()>& operation)
-{
-    // A step of its own, begun and closed here: no edit before or after joins it.
-    if (state->undoManager != nullptr)
-        state->undoManager->beginNewTransaction (name);
-
-    operation();
-
-    if (state->undoManager != nullptr)
-        state->undoManager->beginNewTransaction();
-
-    selectBank (bank);
-}
-
-//==============================================================================
-juce::String Vaxo::describeKey (juce::CommandID command) const
-{
-    const auto keys = commandManager.getKeyMappings()->getKeyPressesAssignedToCommand (command);
-    return keys.isEmpty() ? juce::String() : keys.getFirst().getTextDescription();
-}
-
-void Vaxo::getAllCommands (juce::Array<juce::CommandID>& commands)
-{
-    commands.addArray ({saveCommand, saveAsCommand, uploadCommand, showBankACommand, showBankBCommand, showBankCCommand,
-                        showBankDCommand, previousPresetCommand, nextPresetCommand, undoCommand, redoCommand});
-}
-
-void Vaxo::getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& result)
-{
-    const auto ctrl = juce::ModifierKeys::commandModifier;
-    const auto ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
-    const juce::String category{"Editor"};
-
-    switch (command)
-    {
-    case saveCommand:
-        result.setInfo ("Save", "Saves over the current user preset, or asks for a file", category, 0);
-        result.addDefaultKeypress ('s', ctrl);
-        break;
-    case saveAsCommand:
-        result.setInfo ("Save as", "Saves the configuration to a file chosen in the save dialog", category, 0);
-        result.addDefaultKeypress ('s', ctrlShift);
-        break;
-    case uploadCommand:
-        result.setInfo ("Upload", "Sends the configuration to the chosen MIDI output", category, 0);
-        result.addDefaultKeypress ('u', ctrl);
-        break;
-    case showBankACommand:
-    case showBankBCommand:
-    case showBankCCommand:
-    case showBankDCommand:
-    {
-        const auto bank = command - showBankACommand;
-        result.setInfo (juce::String ("Bank ") + bankNames[(size_t) bank], "Shows the bank", category, 0);
-        result.addDefaultKeypress ('1' + bank, ctrl);
-        break;
-    }
-    case previousPresetCommand:
-        result.setInfo ("Previous preset", "Loads the previous preset of the list", category, 0);
-        result.addDefaultKeypress (juce::KeyPress::pageUpKey, ctrl);
-        break;
-    case nextPresetCommand:
-        result.setInfo ("Next preset", "Loads the next preset of the list", category, 0);
-        result.addDefaultKeypress (juce::KeyPress::pageDownKey, ctrl);
-        break;
-    case undoCommand:
-        result.setInfo ("Undo", "Takes back the last edit", category, 0);
-        result.addDefaultKeypress ('z', ctrl);
-        break;
-    case redoCommand:
-        result.setInfo ("Redo", "Makes the last edit taken back again", category, 0);
-        result.addDefaultKeypress ('z', ctrlShift);
-        result.addDefaultKeypress ('y', ctrl);
-        break;
-    default:
-        break;
-    }
-}
-
-bool Vaxo::perform (const InvocationInfo& info)
-{
-    auto& presetBar = topBar.getPresetBar();
-
-    switch (info.commandID)
-    {
-    case saveCommand:
-        presetBar.save();
-        return true;
-    case saveAsCommand:
-        presetBar.saveAs();
-        return true;
-    case uploadCommand:
-        uploadConfiguration();
-        return true;
-    case showBankACommand:
-    case showBankBCommand:
-    case showBankCCommand:
-    case showBankDCommand:
-        selectBank (info.commandID - showBankACommand);
-        return true;
-    case previousPresetCommand:
-    case nextPresetCommand:
-        presetBar.stepPreset (info.commandID == nextPresetCommand);
-        return true;
-    case undoCommand:
-        undo();
-        return true;
-    case redoCommand:
-        redo();
-        return true;
-    default:
-        return false;
-    }
-}
-
-//==============================================================================
-void Vaxo::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier&)
-{
-    noteBankChangedByUndo (changed);
-
-    refreshControls (*state, ids::globalBank);
-    refreshControls (*state, selectedBank);
-    triggerAsyncUpdate();
-}
+void Vaxo::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { refreshControls(); }
 
 void Vaxo::valueTreeRedirected (juce::ValueTree& tree)
 {
-    triggerAsyncUpdate();
-
-    if (tree.getType().toString() != ids::root.toString())
-        return;
-
-    refreshControls (*state, ids::globalBank);
-    refreshControls (*state, selectedBank);
+    if (tree.getType().toString() == ids::root.toString())
+        refreshControls();
 }
 
-//==============================================================================
-bool Vaxo::readResolution() { return isOn (state->getParameter (ids::midi14BitToggle, ids::globalBank)); }
-
-void Vaxo::refreshControls (ControllerState& source, int bankIndex)
-{
-    const auto resolution = source.getParameter (ids::midi14BitToggle, ids::globalBank);
-    const auto is14Bit = isMissing (resolution) ? false : isOn (resolution);
-
-    // Each control shows the value stored, marked when it does not offer it (see ValueMarks).
-    const auto show = [&source, bankIndex] (juce::Slider& slider, const juce::Identifier& parameter)
-    {
-        if (const auto value = source.getParameter (parameter, bankIndex); !isMissing (value))
-            valueMarks::showOnSlider (slider, parameter, value, shownNumber (value, slider));
-    };
-
-    if (bankIndex == ids::globalBank)
-    {
-        show (midiChannelSlider, ids::channel_select);
-
-        if (!isMissing (resolution))
-            valueMarks::showOnToggle (resolutionButtons[0], resolutionButtons[1], ids::midi14BitToggle, resolution);
-
-        if (const auto view = source.getParameter (ids::default_view, ids::globalBank); !isMissing (view))
-            valueMarks::showOnToggle (viewButtons[0], viewButtons[1], ids::default_view, view);
-
-        show (screenBrightnessSlider, ids::screen_brightness);
-        show (ledBrightnessSlider, ids::led_brightness);
-
-        // The preview is drawn by the bank's refresh, which always follows this one: drawn here
-        // too, a long name would be read and laid out twice for every change.
-        return;
-    }
-
-    applyResolution (is14Bit, bankIndex);
-    describeFaderControllers (is14Bit, bankIndex);
-
-    for (size_t n = 0; n < ids::buttonCc.size(); ++n)
-        show (ccSliders[n + 4], ids::buttonCc[n]);
-
-    for (size_t k = 0; k < rangeSliders.size(); ++k)
-        refreshRangeSlider (rangeSliders[k], is14Bit, ids::maxMsb[k], ids::minMsb[k], ids::maxLsb[k], ids::minLsb[k],
-                            bankIndex);
-
-    for (size_t i = 0; i < ids::textIds.size(); ++i)
-        if (const auto text = source.getParameter (ids::textIds[i], bankIndex); !isMissing (text))
-            textEditors[i].setText (shownText (text), false);
-
-    refreshDisplayPreview();
-}
-
-void Vaxo::refreshDisplayPreview()
-{
-    // Read as the encoder reads: what the unit would receive for the bank shown.
-    const ParameterTable table (state->tree);
-    const auto read = [&table] (const juce::Identifier& parameter, int bank)
-    {
-        const auto* value = table.find (parameter, bank);
-        return value == nullptr || isMissing (*value) ? defaults::valueFor (parameter, bank) : *value;
-    };
-
-    const auto is14Bit = isOn (read (ids::midi14BitToggle, ids::globalBank));
-
-    UnitDisplayPreview::Content content;
-    content.bankName = bankNames[(size_t) selectedBank];
-    content.showsNames = isOn (read (ids::default_view, ids::globalBank));
-
-    for (size_t n = 0; n < 4; ++n)
-    {
-        content.names[n] = read (ids::faderText[n], selectedBank).toString();
-        const auto number =
-            (int) shownNumber (read (is14Bit ? ids::faderCc14b[n] : ids::faderCc[n], selectedBank), 0, range7BitMax);
-        content.numbers[n] = juce::String (number);
-    }
-
-    displayPreview.show (content);
-}
-
-void Vaxo::describeFaderControllers (bool is14Bit, int bankIndex)
-{
-    // A switch of resolution changes every number these sliders show, since each resolution has
-    // controller numbers of its own; the tooltip says so, and which pair goes out at 14-bit.
-    for (size_t n = 0; n < 4; ++n)
-    {
-        const auto fader = "fader F" + juce::String (n + 1);
-        const auto other = state->getParameter (is14Bit ? ids::faderCc[n] : ids::faderCc14b[n], bankIndex);
-        const auto otherText = isMissing (other) ? juce::String ("not set") : other.toString();
-        juce::String tip;
-
-        if (is14Bit)
-        {
-            const auto coarse = state->getParameter (ids::faderCc14b[n], bankIndex);
-            const auto pair = isMissing (coarse) ? juce::String ("a controller and the one 32 above it")
-                                                 : "controllers " + coarse.toString() + " (coarse) and " +
-                                                       juce::String ((int) coarse + lsbControllerOffset) + " (fine)";
-            tip = "At 14-bit " + fader + " sends the pair of " + pair +
-                  ": 0 to 31, the fine part 32 above. Its "
-                  "7-bit controller, " +
-                  otherText + ", is kept for 7-bit";
-        }
-        else
-        {
-            tip = "The controller " + fader +
-                  " sends at 7-bit: 0 to 119. At 14-bit it sends a pair of its own, "
-                  "set there (now " +
-                  otherText + ")";
-        }
-
-        // A slider showing a value it does not offer says that instead (see ValueMarks).
-        if (!valueMarks::isMarked (ccSliders[n]))
-            setSliderTooltip (ccSliders[n], tip);
-    }
-}
-
-void Vaxo::applyResolution (bool is14Bit, int bankIndex)
-{
-    for (auto& slider : rangeSliders)
-        slider.setRange (0, is14Bit ? value14BitMax : range7BitMax, 1);
-
-    const auto& controllerIds = is14Bit ? ids::faderCc14b : ids::faderCc;
-
-    std::array<juce::var, 4> controllers;
-    for (size_t n = 0; n < controllers.size(); ++n)
-        controllers[n] = state->getParameter (controllerIds[n], bankIndex);
-
-    for (size_t n = 0; n < controllers.size(); ++n)
-    {
-        auto& slider = ccSliders[n];
-        const auto& controller = controllers[n];
-
-        if (is14Bit)
-        {
-            slider.setRange (0, max14BitController, 1);
-            if (isMissing (controller))
-                continue;
-
-            // The second controller of the pair, as the unit takes it from the byte it receives.
-            setCcPairSuffix (slider, juce::jlimit (0, range7BitMax, controlRanges::wholeNumberAsSent (controller)));
-        }
-        else
-        {
-            slider.setRange (0, ccMax, 1);
-            slider.setTextValueSuffix (ccSuffix);
-            if (isMissing (controller))
-                continue;
-        }
-
-        valueMarks::showOnSlider (slider, controllerIds[n], controller, shownNumber (controller, slider));
-    }
-}
-
-void Vaxo::refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::Identifier& maxMsb,
-                               const juce::Identifier& minMsb, const juce::Identifier& maxLsb,
-                               const juce::Identifier& minLsb, int bankIndex)
-{
-    // What a thumb stands for when a part it is made of is not offered, and why not.
-    juce::StringArray problems;
-    const auto read = [this, bankIndex, &problems] (const juce::Identifier& parameter)
-    {
-        const auto value = state->getParameter (parameter, bankIndex);
-        problems.addIfNotAlreadyThere (controlRanges::describeProblem (parameter, value));
-        return value;
-    };
-    const auto textIfMarked = [] (const juce::Identifier& parameter, const juce::var& value)
-    {
-        return controlRanges::describeProblem (parameter, value).isEmpty() ? juce::String()
-                                                                           : controlRanges::valueText (value);
-    };
-
-    juce::var max, min;
-    juce::String maxText, minText;
-
-    if (is14Bit)
-    {
-        const auto maxHigh = read (maxMsb), minHigh = read (minMsb), maxLow = read (maxLsb), minLow = read (minLsb);
-
-        // An undefined part counts as 0, so a half-written range still shows.
-        const auto part = [] (const juce::var& value) { return (int) shownNumber (value, 0, range7BitMax); };
-        max = part (maxHigh) * valuesPerMsb + part (maxLow);
-        min = part (minHigh) * valuesPerMsb + part (minLow);
-
-        // A thumb whose parts are not all offered names the value they make.
-        const auto combined = [] (const juce::Identifier& high, const juce::var& highValue, const juce::Identifier& low,
-                                  const juce::var& lowValue)
-        {
-            if (controlRanges::describeProblem (high, highValue).isEmpty() &&
-                controlRanges::describeProblem (low, lowValue).isEmpty())
-                return juce::String();
-
-            const auto highNumber = controlRanges::numberIn (highValue), lowNumber = controlRanges::numberIn (lowValue);
-            if (highNumber.has_value() && lowNumber.has_value())
-                return controlRanges::valueText (*highNumber * valuesPerMsb + *lowNumber);
-
-            return controlRanges::valueText (highValue) + " x 128 + " + controlRanges::valueText (lowValue);
-        };
-        maxText = combined (maxMsb, maxHigh, maxLsb, maxLow);
-        minText = combined (minMsb, minHigh, minLsb, minLow);
-    }
-    else
-    {
-        max = read (maxMsb);
-        min = read (minMsb);
-        maxText = textIfMarked (maxMsb, max);
-        minText = textIfMarked (minMsb, min);
-    }
-
-    problems.removeEmptyStrings();
-
-    if (isMissing (max) || isMissing (min))
-        return;
-
-    // A stored minimum above the maximum is shown the right way round and left as stored.
-    const auto a = shownNumber (min, slider), b = shownNumber (max, slider);
-    slider.setMinAndMaxValues (juce::jmin (a, b), juce::jmax (a, b), juce::dontSendNotification);
-
-    if (a > b)
-        std::swap (maxText, minText);
-
-    valueMarks::showOnRangeSlider (slider, maxText, minText, problems);
-}
-
-void Vaxo::setCcPairSuffix (juce::Slider& slider, int n)
-{
-    slider.setTextValueSuffix ("/" + juce::String (n + lsbControllerOffset) + ccSuffix);
-}
-
-void Vaxo::writeRange (int max, int min, bool is14Bit, const juce::Identifier& maxMsb, const juce::Identifier& minMsb,
-                       const juce::Identifier& maxLsb, const juce::Identifier& minLsb, int bankIndex)
-{
-    if (is14Bit)
-    {
-        state->setParameter (maxMsb, max / valuesPerMsb, bankIndex);
-        state->setParameter (minMsb, min / valuesPerMsb, bankIndex);
-        state->setParameter (maxLsb, max % valuesPerMsb, bankIndex);
-        state->setParameter (minLsb, min % valuesPerMsb, bankIndex);
-        return;
-    }
-
-    // At 7-bit the least significant parts are left alone: they still hold the 14-bit range.
-    state->setParameter (maxMsb, max % valuesPerMsb, bankIndex);
-    state->setParameter (minMsb, min % valuesPerMsb, bankIndex);
-}
-
-//==============================================================================
-void Vaxo::sliderValueChanged (juce::Slider* slider)
-{
-    const auto bank = selectedBank;
-    const auto is14Bit = readResolution();
-
-    for (size_t k = 0; k < rangeSliders.size(); ++k)
-    {
-        if (slider == &rangeSliders[k])
-        {
-            writeRange ((int) slider->getMaxValue(), (int) slider->getMinValue(), is14Bit, ids::maxMsb[k],
-                        ids::minMsb[k], ids::maxLsb[k], ids::minLsb[k], bank);
-            return;
-        }
-    }
-
-    for (size_t n = 0; n < 4; ++n)
-    {
-        if (slider == &ccSliders[n])
-        {
-            state->setParameter (is14Bit ? ids::faderCc14b[n] : ids::faderCc[n], slider->getValue(), bank);
-            return;
-        }
-
-        if (slider == &ccSliders[n + 4])
-        {
-            state->setParameter (ids::buttonCc[n], slider->getValue(), bank);
-            return;
-        }
-    }
-
-    if (slider == &midiChannelSlider)
-        state->setParameter (ids::channel_select, slider->getValue(), ids::globalBank);
-    else if (slider == &screenBrightnessSlider)
-        state->setParameter (ids::screen_brightness, slider->getValue(), ids::globalBank);
-    else if (slider == &ledBrightnessSlider)
-        state->setParameter (ids::led_brightness, slider->getValue(), ids::globalBank);
-}
+void Vaxo::sliderValueChanged (juce::Slider* slider) { binding.write (*slider, selectedBank); }
 
 void Vaxo::buttonClicked (juce::Button* button)
 {
@@ -1275,15 +589,7 @@ void Vaxo::buttonClicked (juce::Button* button)
         }
     }
 
-    if (button == &resolutionButtons[1])
-    {
-        state->setParameter (ids::midi14BitToggle, button->getToggleState(), ids::globalBank);
-    }
-    else if (button == &viewButtons[1])
-    {
-        state->setParameter (ids::default_view, button->getToggleState(), ids::globalBank);
-    }
-    else if (button == &resetButton)
+    if (button == &resetButton)
     {
         // Replacing the whole tree bypasses the undo manager on purpose: a reset is not an edit
         // that can be taken back, so it is asked for first. The listeners move to the new tree
@@ -1299,6 +605,10 @@ void Vaxo::buttonClicked (juce::Button* button)
     {
         uploadConfiguration();
     }
+    else
+    {
+        binding.write (*button, selectedBank);
+    }
 }
 
 void Vaxo::textEditorReturnKeyPressed (juce::TextEditor&)
@@ -1307,205 +617,18 @@ void Vaxo::textEditorReturnKeyPressed (juce::TextEditor&)
     juce::Component::unfocusAllComponents();
 }
 
-void Vaxo::textEditorFocusLost (juce::TextEditor& editor)
-{
-    const auto bank = selectedBank;
-
-    for (size_t i = 0; i < textEditors.size(); ++i)
-    {
-        if (&editor != &textEditors[i])
-            continue;
-
-        // A text cut for showing is kept whole unless the user changed what the field shows; an
-        // unchanged one is not written again, so leaving a field adds no empty undo step.
-        const auto stored = state->getParameter (ids::textIds[i], bank);
-
-        if (editor.getText() == shownText (stored) && !isMissing (stored))
-            continue;
-
-        // Each name is its own step, also when the fields were reached with Tab and no click.
-        if (state->undoManager != nullptr)
-            state->undoManager->beginNewTransaction();
-
-        // The model drops what a preset file could not hold.
-        state->setParameter (ids::textIds[i], editor.getText(), bank);
-    }
-}
+void Vaxo::textEditorFocusLost (juce::TextEditor& editor) { binding.write (editor, selectedBank); }
 
 void Vaxo::textEditorEscapeKeyPressed (juce::TextEditor& editor)
 {
     // The field takes back what was typed and is left, writing nothing.
-    for (size_t i = 0; i < textEditors.size(); ++i)
-        if (&editor == &textEditors[i])
-            if (const auto stored = state->getParameter (ids::textIds[i], selectedBank); !isMissing (stored))
-                editor.setText (shownText (stored), false);
+    if (auto* field = dynamic_cast<NameField*> (&editor))
+        binding.revertText (*field, selectedBank);
 
     juce::Component::unfocusAllComponents();
 }
 
-//==============================================================================
 void Vaxo::askBeforeDiscarding (const juce::String& what, std::function<void()> proceed)
 {
     topBar.getPresetBar().askBeforeDiscarding (what, std::move (proceed));
-}
-
-void Vaxo::uploadConfiguration()
-{
-    // The list of this moment decides whether the chosen output is there.
-    topBar.pollOutputs();
-
-    const auto& chosen = topBar.getChosenOutput();
-    auto result = UploadResult::noDevice;
-    juce::MemoryBlock sent;
-
-    // A chosen output that is not connected is no device to send to.
-    if (topBar.isChosenOutputConnected())
-        result = uploadConfigurationTo (midiOutputs, chosen.identifier, deviceCode, *state, &sent);
-
-    // An upload that went nowhere must not look like one that worked.
-    switch (result)
-    {
-    case UploadResult::sent:
-    {
-        uploadButton.setButtonText ("SENT");
-
-        const ApplicationSettings::Delivery delivery{sent, juce::Time::getCurrentTime(), describeConfigurationSent()};
-        storage.settings.setLastDelivery (chosen.name, delivery);
-        deliveryOutputName = chosen.name;
-        lastDelivery = delivery;
-        keepInHistory (sent, delivery.time);
-        break;
-    }
-    case UploadResult::noDevice:
-        uploadButton.setButtonText ("NO DEVICE");
-        break;
-    case UploadResult::failed:
-        uploadButton.setButtonText ("FAILED");
-        break;
-    }
-
-    updateUnitMark();
-    startTimer (uploadFeedbackMilliseconds);
-}
-
-juce::String Vaxo::describeConfigurationSent()
-{
-    auto& presetBar = topBar.getPresetBar();
-    auto name =
-        presetBar.getConfigurationName().isNotEmpty() ? presetBar.getConfigurationName() : factoryConfigurationName;
-    if (presetBar.isMarkedUnsaved())
-        name += editedSuffix;
-    return name;
-}
-
-void Vaxo::keepInHistory (const juce::MemoryBlock& bytes, juce::Time time)
-{
-    if (storage.history == nullptr || storage.writer == nullptr)
-        return;
-
-    const auto name = describeConfigurationSent();
-
-    // Written on the writer's thread; the upload has already happened and never waits for it.
-    storage.history->keepInBackground (
-        *storage.writer, bytes, time, name,
-        [editor = juce::Component::SafePointer<Vaxo> (this)] (const juce::Result& failure)
-        {
-            juce::MessageManager::callAsync (
-                [editor, failure]
-                {
-                    if (editor != nullptr)
-                        editor->reportHistoryFailure (failure);
-                });
-        });
-}
-
-void Vaxo::reportHistoryFailure (const juce::Result& failure)
-{
-    // Said once: a folder that cannot be written now will not be writable at the next upload
-    // either, and the uploads themselves go on working.
-    if (historyFailureShown)
-        return;
-
-    historyFailureShown = true;
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, historyFailureTitle,
-                                            "Uploads are not kept in the history: " + failure.getErrorMessage());
-}
-
-void Vaxo::handleAsyncUpdate()
-{
-    // Only undo is reached from elsewhere (the preset bar's button).
-    followBanksChangedByUndo (false);
-    updateUnitMark();
-}
-
-void Vaxo::updateUnitMark()
-{
-    cancelPendingUpdate();
-
-    const auto& chosen = topBar.getChosenOutput();
-
-    if (chosen.name.isEmpty())
-    {
-        tooltipFor.reset();
-        uploadButton.setMarked (false);
-        const auto& unavailable = topBar.getMidiUnavailableText();
-        uploadButton.setTooltip (
-            (unavailable.isNotEmpty() ? unavailable : "Choose the MIDI output of the unit to upload to") + "\n" +
-            uploadKeyTip());
-        return;
-    }
-
-    if (chosen.name != deliveryOutputName)
-    {
-        deliveryOutputName = chosen.name;
-        lastDelivery = storage.settings.getLastDelivery (chosen.name);
-    }
-
-    // Bytes, not values: two configurations that send the same bytes are the same to the unit.
-    const auto hasIt =
-        lastDelivery.has_value() &&
-        lastDelivery->bytes == frameConfigurationMessages (buildConfigurationMessages (deviceCode, state->tree));
-    uploadButton.setMarked (!hasIt);
-
-    // The tooltip's words change far less often than the configuration: not at every step of a drag.
-    const auto connected = topBar.isChosenOutputConnected();
-    const auto deliveryTime = lastDelivery.has_value() ? lastDelivery->time : juce::Time();
-    if (tooltipFor.has_value() && tooltipFor->outputName == chosen.name && tooltipFor->hasIt == hasIt &&
-        tooltipFor->presetName == (lastDelivery.has_value() ? lastDelivery->presetName : juce::String()) &&
-        tooltipFor->connected == connected && tooltipFor->deliveryTime == deliveryTime &&
-        tooltipFor->day == juce::Time::getCurrentTime().getDayOfYear())
-        return;
-
-    tooltipFor = TooltipState{chosen.name,  lastDelivery.has_value() ? lastDelivery->presetName : juce::String(),
-                              hasIt,        connected,
-                              deliveryTime, juce::Time::getCurrentTime().getDayOfYear()};
-
-    // Only what was sent is known: the unit may have been changed or reset since, and nothing is
-    // ever read back from it.
-    juce::String tip;
-    if (!lastDelivery.has_value())
-        tip = "Nothing was sent to " + chosen.name + " from this editor";
-    else
-    {
-        tip = "Sent to " + chosen.name + " " + UnitInterpreter::describeTime (lastDelivery->time);
-        if (lastDelivery->presetName.isNotEmpty())
-            tip += ", " + lastDelivery->presetName;
-        tip += hasIt ? ": the configuration on screen" : "; the configuration on screen differs from it";
-    }
-
-    if (!connected)
-        tip += " (not connected)";
-
-    uploadButton.setTooltip (tip + "\n" + uploadKeyTip());
-}
-
-juce::String Vaxo::uploadKeyTip() const
-{
-    return "Sends the whole configuration to the chosen output (" + describeKey (uploadCommand) + ")";
-}
-
-void Vaxo::timerCallback()
-{
-    stopTimer();
-    uploadButton.setButtonText (uploadText);
 }

@@ -1,51 +1,39 @@
 #pragma once
 
+#include "BankActions.h"
+#include "ConfigurationOverview.h"
+#include "ConflictMarks.h"
+#include "ControlBinding.h"
+#include "EditorCommands.h"
 #include "Faceplate.h"
 #include "NameField.h"
+#include "UndoRedo.h"
 #include "UnitDisplayPreview.h"
 #include "UnitMonitor.h"
 #include "UploadButton.h"
+#include "UploadStatus.h"
 #include "VaxoTopBar.h"
 #include "device/MidiOutputs.h"
-#include "model/BankOperations.h"
 #include "model/ControllerState.h"
-#include "presets/ApplicationSettings.h"
-#include "presets/BackgroundWriter.h"
-#include "presets/UploadHistory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 
 // The editing surface: the faceplate drawing with the controls of the selected bank and of the
-// global section laid over it, the bank buttons, UPLOAD and RESET, and the top bar.
-//
-// The controls keep no configuration of their own. An edit writes into the model; the model
-// tells the editor, which copies the global section and the selected bank back into the
-// controls without notification, so only user actions ever write the model.
-//
-// UPLOAD carries a mark while the chosen output has not received the configuration as it is now:
-// the bytes it would send are compared with the bytes last handed to that output, which the
-// settings keep across runs. Its tooltip says whether the unit has this configuration and since
-// when. Every upload is also kept in the upload history, without making the upload wait.
+// global section laid over it, the bank buttons, UPLOAD and RESET, and the top bar. It owns the
+// controls and composes the parts that give them their jobs: where they stand (EditorLayout),
+// which parameter each writes and shows (ControlBinding), the keyboard commands (EditorCommands),
+// the bank and strip operations (BankActions), undo that shows the bank it changes (UndoRedo),
+// UPLOAD's mark and tooltip (UploadStatus), and listening to the unit (UnitMonitor).
 class Vaxo final : public juce::Component,
-                   public juce::ValueTree::Listener,
-                   public juce::Slider::Listener,
-                   public juce::Button::Listener,
-                   public juce::TextEditor::Listener,
-                   public juce::ApplicationCommandTarget,
-                   private juce::Timer,
-                   private juce::AsyncUpdater
+                   private juce::ValueTree::Listener,
+                   private juce::Slider::Listener,
+                   private juce::Button::Listener,
+                   private juce::TextEditor::Listener
 {
 public:
-    // Everything the editor keeps beyond the configuration: the settings, and where uploads are
-    // kept (none without a history or a writer). All must outlive the editor.
-    struct Storage
-    {
-        ApplicationSettings& settings;
-        const UploadHistory* history = nullptr;
-        BackgroundWriter* writer = nullptr;
-    };
+    using Storage = UploadStatus::Storage;
 
     Vaxo (int deviceCode, ControllerState* state, MidiOutputs& midiOutputs, Storage storage);
     ~Vaxo() override;
@@ -54,104 +42,47 @@ public:
     // save, discard or cancel (see PresetBar::askBeforeDiscarding).
     void askBeforeDiscarding (const juce::String& what, std::function<void()> proceed);
 
-    // Brings UPLOAD's mark and tooltip up to date now rather than after this pass of the loop.
-    void updateUnitMark();
-
     // Starts listening to the unit on these inputs (see UnitMonitor); until then the editor hears
     // nothing. The inputs must outlive the editor.
     void listenToUnit (MidiInputs& inputs);
     UnitMonitor* getUnitMonitor() const noexcept { return unitMonitor.get(); }
 
+    // What UPLOAD and its key do: sends the configuration to the chosen output (see UploadStatus).
+    void uploadConfiguration() { uploadStatus.upload(); }
+
+    // Brings UPLOAD's mark and tooltip up to date now rather than after this pass of the loop.
+    void updateUnitMark() { uploadStatus.updateUnitMark(); }
+
     // Shows bank 0..3 (A..D) in the bank-dependent controls, as its bank button does.
     void selectBank (int bank);
 
-    // Undo and redo through the model's undo manager. When what they change lies in banks that are
-    // not shown, the editor first shows the bank they change, so nothing changes out of sight.
-    void undo();
-    void redo();
+    // Undo and redo, as their keys do (see UndoRedo).
+    void undo() { undoRedo.undo(); }
+    void redo() { undoRedo.redo(); }
 
-    // Bank and strip operations, each one undo step; the editor then shows the bank they changed.
-    // Copies go to the system clipboard as text, so that another editor can paste them; a paste
-    // of a text that is not a copy of that kind is refused in a box and changes nothing.
-    void copyBank (int bank);
-    void pasteBank (int bank);
-    void swapBanks (int bank, int otherBank);
-    void resetBank (int bank);
-    void copyStrip (bankOperations::Kind kind, int strip);
-    void pasteStrip (bankOperations::Kind kind, int strip);
-
-    // The menus a right-click on a bank button or on a caption (F1..F4, B1..B4) opens.
-    juce::PopupMenu makeBankMenu (int bank);
-    juce::PopupMenu makeStripMenu (bankOperations::Kind kind, int strip);
-
-    // Whether the clipboard holds a bank, fader or button copied from an editor: Paste is offered
-    // only then.
-    static bool clipboardHolds (bankOperations::Kind kind);
-
-    // The editor's commands, each with its keys. Keys pressed anywhere in the window reach them,
-    // also when nothing has the keyboard focus.
-    enum CommandIds
-    {
-        saveCommand = 0x7a0001,
-        saveAsCommand,
-        uploadCommand,
-        showBankACommand,
-        showBankBCommand,
-        showBankCCommand,
-        showBankDCommand,
-        previousPresetCommand,
-        nextPresetCommand,
-        undoCommand,
-        redoCommand
-    };
-
-    juce::ApplicationCommandManager& getCommandManager() noexcept { return commandManager; }
-
-    // The first key of a command as the user reads it ("Ctrl + S"); empty when it has none.
-    juce::String describeKey (juce::CommandID command) const;
-
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
-    void getCommandInfo (juce::CommandID command, juce::ApplicationCommandInfo& result) override;
-    bool perform (const InvocationInfo& info) override;
+    // What the menus of the bank buttons and captions do.
+    BankActions& getBankActions() noexcept { return bankActions; }
 
     void parentHierarchyChanged() override;
-
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
-
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { triggerAsyncUpdate(); }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { triggerAsyncUpdate(); }
-    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
-    void valueTreeParentChanged (juce::ValueTree&) override {}
-    void valueTreeRedirected (juce::ValueTree& tree) override;
-
-    void sliderValueChanged (juce::Slider* slider) override;
-    void buttonClicked (juce::Button* button) override;
-    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
-    void textEditorFocusLost (juce::TextEditor& editor) override;
-    void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
 
     // Read by the configuration messages: its three low bytes open the first one.
     const int deviceCode;
     ControllerState* const state;
 
 private:
-    MidiOutputs& midiOutputs;
-    Storage storage;
+    ApplicationSettings& settings;
 
     // The configuration as it was when the editor was built; RESET returns to it.
     juce::ValueTree defaultState;
 
 public:
-    // The children are public so that the program's tests can press and move them as a user does.
+    // The controls, which the program's tests press and move as a user does.
     VaxoTopBar topBar;
     Faceplate faceplate;
-    // Over the faceplate's display: what the unit's display shows for the bank on screen.
-    UnitDisplayPreview displayPreview;
 
     juce::Slider midiChannelSlider;
     juce::Slider screenBrightnessSlider;
@@ -183,74 +114,44 @@ public:
     // The bank (0..3) that the bank-dependent controls show.
     int selectedBank = 0;
 
-    // How long UPLOAD shows the outcome of an upload before reading "UPLOAD" again.
-    static constexpr int uploadFeedbackMilliseconds = 1500;
-
 private:
-    void refreshControls (ControllerState& source, int bankIndex);
-    void applyResolution (bool is14Bit, int bankIndex);
-    void describeFaderControllers (bool is14Bit, int bankIndex);
-    void refreshRangeSlider (juce::Slider& slider, bool is14Bit, const juce::Identifier& maxMsb,
-                             const juce::Identifier& minMsb, const juce::Identifier& maxLsb,
-                             const juce::Identifier& minLsb, int bankIndex);
-    void setCcPairSuffix (juce::Slider& slider, int n);
-    void writeRange (int max, int min, bool is14Bit, const juce::Identifier& maxMsb, const juce::Identifier& minMsb,
-                     const juce::Identifier& maxLsb, const juce::Identifier& minLsb, int bankIndex);
-    void uploadConfiguration();
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override {}
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override {}
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override {}
+    void valueTreeParentChanged (juce::ValueTree&) override {}
+    void valueTreeRedirected (juce::ValueTree& tree) override;
 
-    bool readResolution();
-    void timerCallback() override;
-    void handleAsyncUpdate() override;
-    // What the history and the upload's tooltip call the configuration now on screen.
-    juce::String describeConfigurationSent();
-    void keepInHistory (const juce::MemoryBlock& bytes, juce::Time time);
-    void reportHistoryFailure (const juce::Result& failure);
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+    void textEditorReturnKeyPressed (juce::TextEditor& editor) override;
+    void textEditorFocusLost (juce::TextEditor& editor) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
 
+    void dressControls();
+    void dressTooltips();
+    void fitSectionCaptions();
+    void refreshControls();
+    // The conflict marks of the bank shown, from the model as it is now.
+    void showConflicts();
+    // Opens the overview over the controls, or closes it and gives the focus back to the editor.
+    void showOverview (bool show);
+    // What a press on a row of the overview does: shows the bank and puts the focus on the control.
+    void focusControl (int bank, int control, bool onName);
+
+    // Over the faceplate's display: what the unit's display shows for the bank on screen.
+    UnitDisplayPreview displayPreview;
     juce::TooltipWindow tooltipWindow{this};
 
-    // Hands the keys of the editor's commands to the command manager. In a name field, the keys
-    // of undo and redo stay with the field while it is being typed in, and Tab moves between the
-    // name fields.
-    class ShortcutKeys final : public juce::KeyListener
-    {
-    public:
-        explicit ShortcutKeys (Vaxo& owner) : editor (owner) {}
-        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    ControlBinding binding;
+    UploadStatus uploadStatus;
+    UndoRedo undoRedo;
+    BankActions bankActions;
+    EditorCommands commands;
 
-    private:
-        Vaxo& editor;
-    };
-
-    void focusNextNameField (size_t from, bool forward);
-    void dressTooltips();
-    void refreshDisplayPreview();
-    juce::String uploadKeyTip() const;
-    void followBanksChangedByUndo (bool wasRedo);
-    void paste (bankOperations::Kind kind, int bank, int strip, const juce::String& what);
-    void performAsOneStep (const juce::String& name, int bank, const std::function<void()>& operation);
-    void noteBankChangedByUndo (const juce::ValueTree& changed);
-
-    juce::ApplicationCommandManager commandManager;
-    ShortcutKeys shortcutKeys{*this};
-    juce::Component::SafePointer<juce::Component> keyListenerHost;
-
-    // The banks an undo or redo changed, in the order it changed them, until the editor shows one.
-    juce::Array<int> banksChangedByUndo;
-
-    // What the chosen output received last, read from the settings when the choice changes.
-    juce::String deliveryOutputName;
-    std::optional<ApplicationSettings::Delivery> lastDelivery;
-
-    // What UPLOAD's tooltip was last written for.
-    struct TooltipState
-    {
-        juce::String outputName, presetName;
-        bool hasIt, connected;
-        juce::Time deliveryTime;
-        int day; // "14:03" becomes "16 Dec 14:03" when the day changes
-    };
-    std::optional<TooltipState> tooltipFor;
-    bool historyFailureShown = false;
+    ConflictMarks conflictMarks{ccSliders};
+    // All banks on one screen, over the controls; hidden until asked for.
+    ConfigurationOverview overview{*state};
 
     // Over everything else, so that what the unit does shows on top; destroyed first.
     std::unique_ptr<UnitMonitor> unitMonitor;

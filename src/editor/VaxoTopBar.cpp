@@ -1,14 +1,13 @@
 #include "VaxoTopBar.h"
 
+#include "ui/Palette.h"
+
 #include "AboutWindow.h"
 #include "BinaryData.h"
 #include "device/RememberedDevice.h"
 
 namespace
 {
-const juce::Colour chooserBackground{0xff000000};
-const juce::Colour aboutButtonColour{0xff000000};
-const juce::Colour outlineColour{0xfff2f2f7};
 
 const juce::String chooserName{"DeviceConnectionCombo"};
 const juce::String nothingChosenText{"Select MIDI Device"};
@@ -29,8 +28,11 @@ constexpr float outlineCornerSize = 10.0f, outlineThickness = 1.0f;
 constexpr float logoX = 0.9f, logoY = 0.35f, logoWidth = 0.1f, logoHeight = 0.3f;
 
 constexpr float presetBarX = 0.0f, presetBarY = 0.0625f, presetBarWidth = 0.35f, presetBarHeight = 0.875f;
-constexpr float chooserX = 0.355f, chooserY = 0.2f, chooserWidth = 0.29f, chooserHeight = 0.6f;
+constexpr float chooserX = 0.355f, chooserY = 0.2f, chooserWidth = 0.225f, chooserHeight = 0.6f;
 constexpr float aboutX = 0.65f, aboutY = 0.2f, aboutWidth = 0.05f, aboutHeight = 0.6f;
+// Between the output chooser and "about"; right of "about" lie the input chooser and the unit check.
+constexpr float overviewX = 0.585f, overviewY = 0.2f, overviewWidth = 0.06f, overviewHeight = 0.6f;
+const juce::String overviewButtonText{"overview"};
 
 // An item id of 0 means "no item" to a combo box, so ids count list positions from one.
 constexpr int firstItemId = 1;
@@ -51,7 +53,7 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, A
     addAndMakeVisible (*presetBar);
 
     addAndMakeVisible (deviceCombo);
-    deviceCombo.setColour (juce::ComboBox::backgroundColourId, chooserBackground);
+    deviceCombo.setColour (juce::ComboBox::backgroundColourId, palette::background);
     deviceCombo.setTextWhenNothingSelected (nothingChosenText);
     deviceCombo.setTextWhenNoChoicesAvailable (noDevicesText);
     deviceCombo.setJustificationType (juce::Justification::centred);
@@ -60,10 +62,20 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, A
     deviceCombo.addListener (this);
 
     addAndMakeVisible (aboutButton);
-    aboutButton.setColour (juce::TextButton::buttonColourId, aboutButtonColour);
+    aboutButton.setColour (juce::TextButton::buttonColourId, palette::background);
     aboutButton.setButtonText (aboutButtonText);
     aboutButton.setTooltip ("The editor's version, licences and support address");
     aboutButton.addListener (this);
+
+    addAndMakeVisible (overviewButton);
+    overviewButton.setComponentID ("overviewButton");
+    overviewButton.setColour (juce::TextButton::buttonColourId, palette::background);
+    overviewButton.setButtonText (overviewButtonText);
+    overviewButton.onClick = [this]
+    {
+        if (onOverviewClicked != nullptr)
+            onOverviewClicked();
+    };
 
     // Presses on the chooser and on its inner label reach the chooser first, then this listener.
     addMouseListener (this, true);
@@ -205,7 +217,7 @@ void VaxoTopBar::paint (juce::Graphics& g)
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
 
-    g.setColour (outlineColour);
+    g.setColour (palette::foreground);
     g.drawRoundedRectangle (outlineX * width, outlineY * height, width - outlineInset * width, outlineHeight * height,
                             outlineCornerSize, outlineThickness);
 
@@ -225,4 +237,5 @@ void VaxoTopBar::resized()
     presetBar->setBoundsRelative (presetBarX, presetBarY, presetBarWidth, presetBarHeight);
     deviceCombo.setBoundsRelative (chooserX, chooserY, chooserWidth, chooserHeight);
     aboutButton.setBoundsRelative (aboutX, aboutY, aboutWidth, aboutHeight);
+    overviewButton.setBoundsRelative (overviewX, overviewY, overviewWidth, overviewHeight);
 }

@@ -61,6 +61,10 @@ public:
     std::function<void()> onChosenOutputChanged;
 
     PresetBar& getPresetBar() noexcept { return *presetBar; }
+
+    // What the overview button does, and its tooltip (which names its key).
+    std::function<void()> onOverviewClicked;
+    void setOverviewTooltip (const juce::String& text) { overviewButton.setTooltip (text); }
     PresetManagerUI& getPresetManager() noexcept { return *presetManager; }
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -99,6 +103,8 @@ public:
 private:
     std::unique_ptr<juce::Drawable> logo;
     juce::TextButton aboutButton;
+    // Opens the overview of all banks; component id "overviewButton".
+    juce::TextButton overviewButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VaxoTopBar)
 };

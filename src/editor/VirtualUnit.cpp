@@ -1,5 +1,7 @@
 #include "VirtualUnit.h"
 
+#include "ui/Palette.h"
+
 #include <array>
 
 const juce::String VirtualUnit::deviceName{"VAXO (virtual)"};
@@ -7,8 +9,6 @@ const juce::String VirtualUnit::deviceIdentifier{"vaxo-virtual-unit"};
 
 namespace
 {
-const juce::Colour background{0xff000000};
-const juce::Colour foreground{0xfff2f2f7};
 constexpr int panelWidth = 320, panelHeight = 360;
 constexpr int margin = 12;
 constexpr int rowHeight = 28;
@@ -120,8 +120,8 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        g.fillAll (background);
-        g.setColour (foreground);
+        g.fillAll (palette::background);
+        g.setColour (palette::foreground);
         g.drawFittedText ("Move a fader or hold a button: the editor hears it on " + deviceName + ".",
                           getLocalBounds().reduced (margin).removeFromBottom (rowHeight * 2),
                           juce::Justification::centred, 2);
@@ -172,7 +172,7 @@ class PanelWindow final : public juce::DocumentWindow
 {
 public:
     explicit PanelWindow (std::unique_ptr<juce::Component> panel)
-        : DocumentWindow (VirtualUnit::deviceName, background, DocumentWindow::closeButton)
+        : DocumentWindow (VirtualUnit::deviceName, palette::background, DocumentWindow::closeButton)
     {
         setUsingNativeTitleBar (true);
         setContentOwned (panel.release(), true);

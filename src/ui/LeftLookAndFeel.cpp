@@ -1,5 +1,7 @@
 #include "LeftLookAndFeel.h"
 
+#include "ui/Palette.h"
+
 namespace
 {
 // A solid arrowhead pointing left with a blunted tip; one open outline whose fill closes its
@@ -24,7 +26,7 @@ const unsigned char iconData[] = {
 };
 // clang-format on
 
-const juce::Colour iconColour{0xffffffff}; // white
+const juce::Colour iconColour = palette::white;
 
 // The icon covers a small box centred in the button, overflowing it one way.
 const IconButtonLookAndFeel::Layout iconLayout{

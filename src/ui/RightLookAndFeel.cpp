@@ -1,5 +1,7 @@
 #include "RightLookAndFeel.h"
 
+#include "ui/Palette.h"
+
 namespace
 {
 // The left arrowhead mirrored: pointing right, one open outline, x 1.5 to 7.23, y 1.5 to 15.5
@@ -24,7 +26,7 @@ const unsigned char iconData[] = {
 };
 // clang-format on
 
-const juce::Colour iconColour{0xffffffff}; // white
+const juce::Colour iconColour = palette::white;
 
 // The icon covers a small box centred in the button, overflowing it one way.
 const IconButtonLookAndFeel::Layout iconLayout{

@@ -1,5 +1,7 @@
 #include "SaveLookAndFeel.h"
 
+#include "ui/Palette.h"
+
 namespace
 {
 // An arrow pointing down into an open tray: the arrow with a rounded shaft end and rounded
@@ -105,7 +107,7 @@ const unsigned char iconData[] = {
 };
 // clang-format on
 
-const juce::Colour iconColour{0xfff2f2f7}; // the light foreground
+const juce::Colour iconColour = palette::foreground;
 
 // The icon covers a small box centred in the upper nine tenths of the button, overflowing it one way.
 const IconButtonLookAndFeel::Layout iconLayout{

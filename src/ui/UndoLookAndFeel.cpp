@@ -1,5 +1,7 @@
 #include "UndoLookAndFeel.h"
 
+#include "ui/Palette.h"
+
 namespace
 {
 // A curved arrow bending back to the left: an arrowhead at the left end and a band that arcs
@@ -61,7 +63,7 @@ const unsigned char iconData[] = {
 };
 // clang-format on
 
-const juce::Colour iconColour{0xfff2f2f7}; // the light foreground
+const juce::Colour iconColour = palette::foreground;
 
 // The icon fits inside its area keeping its proportions, centred.
 const IconButtonLookAndFeel::Layout iconLayout{{0.375f, 0.15f, 0.363f, 0.6f}, juce::RectanglePlacement::centred, 1.0f};

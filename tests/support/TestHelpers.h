@@ -26,6 +26,14 @@ juce::Array<juce::AlertWindow*> visibleAlerts();
 // arrive. False when no box shows such a button.
 bool answerAlert (const juce::String& buttonText);
 
+// The keyboard focus leaves the field, as when the user clicks elsewhere, and the field's
+// listeners hear of it.
+inline void leaveField (juce::TextEditor& field)
+{
+    field.focusLost (juce::Component::focusChangedDirectly);
+    pumpMessages();
+}
+
 // A system's list of MIDI devices, as name and identifier pairs.
 inline juce::Array<juce::MidiDeviceInfo> midiDevices (std::initializer_list<std::pair<juce::String, juce::String>> list)
 {

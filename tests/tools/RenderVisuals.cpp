@@ -21,6 +21,10 @@
 //   out-of-range.png    values a preset file held that the controls do not offer, shown as they
 //                       are and marked: MIDI CH 127, F1 CC 127, B2 NOTE "abc", F3's range with a
 //                       minimum of 200, the default view 5, the display brightness 2
+//   conflicts.png       controls of bank A that send the same message, marked: F1 and F2 on one
+//                       controller beyond the controls' range (marked for that too), B1 and B3 on
+//                       one note
+//   overview.png        the overview of all banks over the editor, with names and those conflicts
 #include "app/MainComponent.h"
 #include "device/UnitModel.h"
 #include "editor/AboutWindow.h"
@@ -282,8 +286,9 @@ int main (int argc, char** argv)
 
             ok &= writeWithMenuOpen (
                 named,
-                [&editor] {
-                    editor.makeBankMenu (1).showMenuAsync (
+                [&editor]
+                {
+                    editor.getBankActions().makeBankMenu (1).showMenuAsync (
                         juce::PopupMenu::Options().withTargetComponent (&editor.bankButtons[1]));
                 },
                 "bank menu", folder.getChildFile ("bank-menu.png"));
@@ -331,6 +336,35 @@ int main (int argc, char** argv)
         }
 
         {
+            RecordingMidiOutputs outputs;
+            MainComponent colliding (outputs, library);
+            colliding.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+
+            auto& state = colliding.getControllerState();
+            state.setParameter (ids::fader1_cc, 127, 0);
+            state.setParameter (ids::fader2_cc, 127, 0);
+            state.setParameter (ids::button3_cc, 0, 0);
+            state.setParameter (ids::fader1_text, "Volume", 0);
+            state.setParameter (ids::fader2_text, "Pan", 0);
+            state.setParameter (ids::fader3_text, juce::String (juce::CharPointer_UTF8 ("Hall\xc3\xa9")), 0);
+            state.setParameter (ids::button2_text, "Kick", 0);
+            state.setParameter (ids::fader4_cc, 99, 2);
+            state.setParameter (ids::min2_msb, 20, 1);
+            state.setParameter (ids::max2_msb, 100, 1);
+            letMessagesRun();
+            ok &= writePng (colliding.createComponentSnapshot (colliding.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("conflicts.png"));
+
+            auto* editor = colliding.getEditor();
+            if (auto* button = dynamic_cast<juce::Button*> (editor->topBar.findChildWithID ("overviewButton")))
+                button->triggerClick();
+            letMessagesRun();
+            ok &= writePng (colliding.createComponentSnapshot (colliding.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("overview.png"));
+        }
+
+        {
             RecordingMidiOutputs noOutputs;
             MainComponent unplugged (noOutputs, library);
             unplugged.setSize (mainWidth, mainHeight);
@@ -353,7 +387,7 @@ int main (int argc, char** argv)
             auto& editor = *listening.getEditor();
             auto& monitor = *editor.getUnitMonitor();
             editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
-            monitor.updateInput();
+            monitor.inputChooser.updateInput();
             editor.uploadButton.triggerClick();
             letMessagesRun();
 
