@@ -123,9 +123,11 @@ protected:
         ASSERT_EQ (shown(), "Init");
     }
 
+    // Ctrl+S as the user presses it: the window passes it on to the editor's commands.
     void pressSaveKey()
     {
-        editor().getCommandManager().invokeDirectly (Vaxo::saveCommand, false);
+        ASSERT_NE (window->getPeer(), nullptr);
+        window->getPeer()->handleKeyPress (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0));
         pumpMessages();
     }
 
