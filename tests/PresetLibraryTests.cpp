@@ -3,9 +3,9 @@
 #include "PresetTestHelpers.h"
 #include "app/MainComponent.h"
 #include "editor/Vaxo.h"
-#include "presets/AtomicFile.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetLibrary.h"
+#include "storage/AtomicFile.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 

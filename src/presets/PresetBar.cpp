@@ -2,9 +2,9 @@
 
 #include "PresetException.h"
 #include "PresetLibrary.h"
-#include "device/ConfigurationDecoder.h"
 #include "model/ControlRanges.h"
 #include "model/Identifiers.h"
+#include "storage/SyxFile.h"
 
 namespace
 {
@@ -18,7 +18,6 @@ const juce::String uploadHistoryTitle{"Upload history"};
 const juce::String noUploadsText{"(no uploads yet)"};
 const juce::String importText{juce::String::fromUTF8 ("Import .syx\xe2\x80\xa6")};
 const juce::String importDialogTitle{"Choose a .syx file to import"};
-const juce::String syxPattern{"*.syx"};
 const juce::String importingContext{"Importing .syx"};
 const juce::String loadingUploadContext{"Loading an upload"};
 
@@ -92,7 +91,7 @@ void showNameBox (const juce::String& title, const juce::String& message, const 
 
 juce::File showImportDialog()
 {
-    juce::FileChooser chooser (importDialogTitle, {}, syxPattern, true);
+    juce::FileChooser chooser (importDialogTitle, {}, syxFile::pattern, true);
     return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
 }
 } // namespace
@@ -581,14 +580,9 @@ void PresetBar::replaceConfiguration (const juce::ValueTree& configuration, cons
 void PresetBar::loadSyx (const juce::File& file, const juce::String& name, const juce::String& what,
                          const juce::String& context)
 {
-    juce::MemoryBlock bytes;
-    auto result = UploadHistory::read (file, bytes);
     juce::ValueTree configuration;
 
-    if (result.wasOk())
-        result = decodeConfigurationMessages (bytes.getData(), bytes.getSize(), sysex::deviceCode, configuration);
-
-    if (result.failed())
+    if (const auto result = syxFile::readConfiguration (file, configuration); result.failed())
     {
         PresetException (file.getFileName() + ": " + result.getErrorMessage(), context).showErrorMessage();
         return;

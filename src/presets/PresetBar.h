@@ -2,9 +2,9 @@
 
 #include "PresetManagerListener.h"
 #include "PresetManagerUI.h"
-#include "UploadHistory.h"
 #include "model/ControllerState.h"
 #include "model/ParameterTable.h"
+#include "storage/UploadHistory.h"
 #include "ui/LeftLookAndFeel.h"
 #include "ui/PresetDisplayLookAndFeel.h"
 #include "ui/RightLookAndFeel.h"
