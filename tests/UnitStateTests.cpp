@@ -476,7 +476,7 @@ TEST_F (UnitState, EveryUploadIsKeptAndCanBeLoadedBack)
     program.setChannel (12); // what is loaded now is unsaved too: the question comes first
     ASSERT_TRUE (program.bar.hasUnsavedChanges());
 
-    program.display().setSelectedId (PresetBar::firstUploadItemId + 1, juce::sendNotificationAsync);
+    program.display().setSelectedId (PresetMenu::firstUploadItemId + 1, juce::sendNotificationAsync);
     pumpMessages();
     ASSERT_TRUE (answerAlert ("Discard"));
 
@@ -517,7 +517,7 @@ TEST_F (UnitState, ASyxFileImportsAsAnUnsavedConfiguration)
     const auto file = writeBytes (library.folder.getChildFile ("from a friend.syx"), syxOf (11));
 
     program.bar.chooseFileToImport = [file] { return file; };
-    program.display().setSelectedId (PresetBar::importItemId, juce::sendNotificationAsync);
+    program.display().setSelectedId (PresetMenu::importItemId, juce::sendNotificationAsync);
     pumpMessages();
 
     EXPECT_TRUE (openAlerts().empty());
