@@ -5,6 +5,8 @@
 #include "model/Identifiers.h"
 #include "storage/SyxFile.h"
 
+#include <utility>
+
 namespace
 {
 // Each button takes this fraction of the bar's width; the display takes what is left between them.
@@ -312,27 +314,19 @@ void PresetBar::refreshMenu()
 
 void PresetBar::chooseLibraryAction (int itemId)
 {
-    switch (itemId)
-    {
-    case PresetMenu::renameItemId:
-        libraryActions.renameCurrentPreset();
-        break;
-    case PresetMenu::duplicateItemId:
-        libraryActions.duplicateCurrentPreset();
-        break;
-    case PresetMenu::deleteItemId:
-        libraryActions.deleteCurrentPreset();
-        break;
-    case PresetMenu::showInFolderItemId:
-        libraryActions.showCurrentPresetInFolder();
-        break;
-    case PresetMenu::newFolderItemId:
-        libraryActions.makeNewFolder();
-        break;
-    default:
-        libraryActions.refreshLibrary();
-        break;
-    }
+    using Action = void (PresetLibraryActions::*)();
+    static constexpr std::pair<int, Action> actions[] = {
+        {PresetMenu::renameItemId, &PresetLibraryActions::renameCurrentPreset},
+        {PresetMenu::duplicateItemId, &PresetLibraryActions::duplicateCurrentPreset},
+        {PresetMenu::deleteItemId, &PresetLibraryActions::deleteCurrentPreset},
+        {PresetMenu::showInFolderItemId, &PresetLibraryActions::showCurrentPresetInFolder},
+        {PresetMenu::newFolderItemId, &PresetLibraryActions::makeNewFolder},
+        {PresetMenu::refreshItemId, &PresetLibraryActions::refreshLibrary},
+    };
+
+    for (const auto& [id, action] : actions)
+        if (id == itemId)
+            (libraryActions.*action)();
 }
 
 //==============================================================================
