@@ -3,8 +3,8 @@
 #include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
 #include "editor/Vaxo.h"
-#include "presets/BackgroundWriter.h"
-#include "presets/UploadHistory.h"
+#include "storage/BackgroundWriter.h"
+#include "storage/UploadHistory.h"
 #include "support/DefaultModel.h"
 #include "support/RecordingMidiOutputs.h"
 

@@ -1,6 +1,6 @@
 // The one writer every file of the program goes through, judged by what is on disk afterwards:
 // the content, what kind of thing each path is, permissions, and that nothing else is left.
-#include "presets/AtomicFile.h"
+#include "storage/AtomicFile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,11 @@
 #include "editor/Vaxo.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
-#include "presets/ApplicationSettings.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
-#include "presets/UploadHistory.h"
+#include "storage/ApplicationSettings.h"
+#include "storage/SyxFile.h"
+#include "storage/UploadHistory.h"
 #include "support/DefaultModel.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TestHelpers.h"
@@ -1239,7 +1240,7 @@ TEST_F (CliTest, EverySendIsKeptInTheUploadHistory)
     EXPECT_EQ (kept[0].presetName, "Live set");
     EXPECT_EQ (kept[0].file.getSize(), 190);
     juce::MemoryBlock content;
-    ASSERT_TRUE (UploadHistory::read (kept[0].file, content).wasOk());
+    ASSERT_TRUE (syxFile::read (kept[0].file, content).wasOk());
     EXPECT_EQ (content, bytesOf (outputs.getSentMessages()));
 
     // A history that cannot be written is a warning; the upload itself worked.
@@ -1570,8 +1571,8 @@ TEST_F (CliTest, ImportReadsStandardInput)
     EXPECT_EQ (importFrom ("", out, err), 1);
     EXPECT_EQ (err, "vaxo-cli: standard input: the file ends after 0 of the 3 messages\n");
 
-    EXPECT_EQ (importFrom (std::string (UploadHistory::maxFileBytes + 1, '\x01'), out, err), 1);
-    EXPECT_EQ (err, "vaxo-cli: standard input: holds more than the " + std::to_string (UploadHistory::maxFileBytes) +
+    EXPECT_EQ (importFrom (std::string (syxFile::maxFileBytes + 1, '\x01'), out, err), 1);
+    EXPECT_EQ (err, "vaxo-cli: standard input: holds more than the " + std::to_string (syxFile::maxFileBytes) +
                         " bytes a .syx file of a configuration may hold\n");
     EXPECT_EQ (out, "");
 }

@@ -123,10 +123,11 @@ protected:
         ASSERT_EQ (shown(), "Init");
     }
 
+    // Ctrl+S as the user presses it: the window passes it on to the editor's commands.
     void pressSaveKey()
     {
-        // What the save key does.
-        editor().topBar.getPresetBar().save();
+        ASSERT_NE (window->getPeer(), nullptr);
+        window->getPeer()->handleKeyPress (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0));
         pumpMessages();
     }
 

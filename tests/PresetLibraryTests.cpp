@@ -3,9 +3,9 @@
 #include "PresetTestHelpers.h"
 #include "app/MainComponent.h"
 #include "editor/Vaxo.h"
-#include "presets/AtomicFile.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetLibrary.h"
+#include "storage/AtomicFile.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 
@@ -36,16 +36,17 @@ protected:
         writeChannelPreset ("Bass.preset", 3);
         main = std::make_unique<MainComponent> (outputs, library.folder);
         pumpMessages();
-        boxAskingForName = bar().askForName;
-        bar().askForName = [this] (const juce::String&, const juce::String&, const juce::String& proposed,
-                                   std::function<juce::Result (const juce::String&)> tryName)
+        boxAskingForName = bar().getLibraryActions().askForName;
+        bar().getLibraryActions().askForName = [this] (const juce::String&, const juce::String&,
+                                                       const juce::String& proposed,
+                                                       std::function<juce::Result (const juce::String&)> tryName)
         {
             proposals.add (proposed);
             lastRefusal.clear();
             if (nextName.has_value())
                 lastRefusal = tryName (*nextName).getErrorMessage();
         };
-        bar().revealFile = [this] (const juce::File& file) { revealed.add (file); };
+        bar().getLibraryActions().revealFile = [this] (const juce::File& file) { revealed.add (file); };
     }
 
     void TearDown() override
@@ -233,7 +234,7 @@ TEST_F (PresetLibraryMenuTest, RenamingTheCurrentPresetKeepsItCurrentUnderItsNew
     ASSERT_EQ (shown(), "Bass *");
 
     nextName = "Bass line";
-    choose (PresetBar::renameItemId);
+    choose (PresetMenu::renameItemId);
 
     EXPECT_EQ (proposals, juce::StringArray ("Bass"));
     EXPECT_EQ (libraryFiles(), juce::StringArray ({"Bass line.preset", "Init.preset"}));
@@ -254,7 +255,7 @@ TEST_F (PresetLibraryMenuTest, RenamingTheCurrentPresetKeepsItCurrentUnderItsNew
     {
         SCOPED_TRACE (typed);
         nextName = typed;
-        choose (PresetBar::renameItemId);
+        choose (PresetMenu::renameItemId);
         EXPECT_EQ (libraryFiles(), juce::StringArray ({"Bass line.preset", "Init.preset"}));
         EXPECT_EQ (bar().getConfigurationName(), "Bass line");
         EXPECT_TRUE (lastRefusal.contains (reason)) << lastRefusal;
@@ -267,7 +268,7 @@ TEST_F (PresetLibraryMenuTest, RenamingTheCurrentPresetKeepsItCurrentUnderItsNew
     {
         SCOPED_TRACE (typed);
         nextName = typed;
-        choose (PresetBar::renameItemId);
+        choose (PresetMenu::renameItemId);
         EXPECT_EQ (lastRefusal, "");
         EXPECT_EQ (libraryFiles(), juce::StringArray ({files, "Init.preset"}));
         EXPECT_EQ (bar().getLoadedPreset().file, userPresetFolder().getChildFile (files));
@@ -276,7 +277,7 @@ TEST_F (PresetLibraryMenuTest, RenamingTheCurrentPresetKeepsItCurrentUnderItsNew
 
     // Cancelled: nothing happens.
     nextName.reset();
-    choose (PresetBar::renameItemId);
+    choose (PresetMenu::renameItemId);
     EXPECT_EQ (libraryFiles(), juce::StringArray ({"bass line.Preset", "Init.preset"}));
     EXPECT_TRUE (openAlerts().empty());
 }
@@ -286,8 +287,8 @@ TEST_F (PresetLibraryMenuTest, RenamingTheCurrentPresetKeepsItCurrentUnderItsNew
 TEST_F (PresetLibraryMenuTest, TheNameBoxSaysWhyANameIsRefusedAndStaysOpenWithTheNameAsTyped)
 {
     load ("Bass");
-    bar().askForName = boxAskingForName;
-    choose (PresetBar::renameItemId);
+    bar().getLibraryActions().askForName = boxAskingForName;
+    choose (PresetMenu::renameItemId);
 
     ASSERT_EQ (openAlerts().size(), 1u);
     auto* box = openAlerts().front();
@@ -339,7 +340,7 @@ TEST_F (PresetLibraryMenuTest, TheNameBoxSaysWhyANameIsRefusedAndStaysOpenWithTh
     EXPECT_EQ (shown(), "Bass line");
 
     // Cancel leaves everything as it is.
-    choose (PresetBar::newFolderItemId);
+    choose (PresetMenu::newFolderItemId);
     ASSERT_EQ (openAlerts().size(), 1u);
     EXPECT_TRUE (answerAlert ("Cancel"));
     EXPECT_EQ (libraryFiles(), juce::StringArray ({"Bass line.preset", "Init.preset"}));
@@ -348,8 +349,8 @@ TEST_F (PresetLibraryMenuTest, TheNameBoxSaysWhyANameIsRefusedAndStaysOpenWithTh
 TEST_F (PresetLibraryMenuTest, DuplicatesGetNamesNotTakenAndLeaveTheCurrentPresetAlone)
 {
     load ("Bass");
-    choose (PresetBar::duplicateItemId);
-    choose (PresetBar::duplicateItemId);
+    choose (PresetMenu::duplicateItemId);
+    choose (PresetMenu::duplicateItemId);
 
     EXPECT_EQ (libraryFiles(),
                juce::StringArray ({"Bass copy 2.preset", "Bass copy.preset", "Bass.preset", "Init.preset"}))
@@ -368,7 +369,7 @@ TEST_F (PresetLibraryMenuTest, WithATrashTheQuestionNamesItAndTheFileGoesThere)
     const juce::ScopeGuard noTrash{[trash] { trash.getParentDirectory().deleteRecursively(); }};
     load ("Bass");
 
-    choose (PresetBar::deleteItemId);
+    choose (PresetMenu::deleteItemId);
     ASSERT_EQ (openAlerts().size(), 1u);
     EXPECT_TRUE (openAlertTexts()[0].contains ("\"Bass\" will be moved to the Trash.")) << openAlertTexts()[0];
     EXPECT_TRUE (answerAlert ("Move to Trash"));
@@ -382,13 +383,13 @@ TEST_F (PresetLibraryMenuTest, DeletingTheCurrentPresetAsksAndKeepsTheConfigurat
     load ("Bass");
 
     // Cancelled: the file stays.
-    choose (PresetBar::deleteItemId);
+    choose (PresetMenu::deleteItemId);
     ASSERT_EQ (openAlerts().size(), 1u);
     EXPECT_TRUE (answerAlert ("Cancel"));
     EXPECT_EQ (libraryFiles(), juce::StringArray ({"Bass.preset", "Init.preset"}));
 
     // There is no trash in the test's home: the box says the file goes for good.
-    choose (PresetBar::deleteItemId);
+    choose (PresetMenu::deleteItemId);
     ASSERT_EQ (openAlerts().size(), 1u);
     EXPECT_TRUE (openAlertTexts()[0].contains ("deleted for good")) << openAlertTexts()[0];
     EXPECT_TRUE (answerAlert ("Delete"));
@@ -404,13 +405,13 @@ TEST_F (PresetLibraryMenuTest, DeletingTheCurrentPresetAsksAndKeepsTheConfigurat
     for (juce::PopupMenu::MenuItemIterator it (*display().getRootMenu(), true); it.next();)
     {
         const auto id = it.getItem().itemID;
-        if (id == PresetBar::renameItemId || id == PresetBar::deleteItemId || id == PresetBar::duplicateItemId)
+        if (id == PresetMenu::renameItemId || id == PresetMenu::deleteItemId || id == PresetMenu::duplicateItemId)
         {
             EXPECT_FALSE (it.getItem().isEnabled) << it.getItem().text;
         }
     }
 
-    choose (PresetBar::deleteItemId);
+    choose (PresetMenu::deleteItemId);
     EXPECT_TRUE (refusal().contains ("no preset file"));
 }
 
@@ -418,7 +419,7 @@ TEST_F (PresetLibraryMenuTest, NewFoldersShowInTheMenuAndTheFileManagerIsAskedTo
 {
     load ("Bass");
     nextName = "Live sets";
-    choose (PresetBar::newFolderItemId);
+    choose (PresetMenu::newFolderItemId);
     EXPECT_TRUE (userPresetFolder().getChildFile ("Live sets").isDirectory());
 
     juce::StringArray submenus;
@@ -427,18 +428,18 @@ TEST_F (PresetLibraryMenuTest, NewFoldersShowInTheMenuAndTheFileManagerIsAskedTo
             submenus.add (it.getItem().text);
     EXPECT_TRUE (submenus.contains ("Live sets")) << submenus.joinIntoString (", ");
 
-    choose (PresetBar::newFolderItemId);
+    choose (PresetMenu::newFolderItemId);
     EXPECT_TRUE (lastRefusal.contains ("already taken")) << lastRefusal;
     nextName = "..";
-    choose (PresetBar::newFolderItemId);
+    choose (PresetMenu::newFolderItemId);
     EXPECT_TRUE (lastRefusal.contains ("only of dots")) << lastRefusal;
 
-    choose (PresetBar::showInFolderItemId);
+    choose (PresetMenu::showInFolderItemId);
     EXPECT_EQ (revealed, juce::Array<juce::File> ({userPresetFolder().getChildFile ("Bass.preset")}));
 
     // A file added by another program appears after Refresh.
     writeChannelPreset ("Keys.preset", 7);
-    choose (PresetBar::refreshItemId);
+    choose (PresetMenu::refreshItemId);
     EXPECT_EQ (main->getEditor()->topBar.getPresetManager().getNumPresets(), 3);
     EXPECT_EQ (shown(), "Bass");
 }

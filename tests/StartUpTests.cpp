@@ -1,8 +1,8 @@
 #include "PresetTestHelpers.h"
 #include "app/MainComponent.h"
 #include "editor/Vaxo.h"
-#include "presets/AtomicFile.h"
 #include "presets/PresetFile.h"
+#include "storage/AtomicFile.h"
 #include "support/RecordingMidiOutputs.h"
 
 #include <gtest/gtest.h>

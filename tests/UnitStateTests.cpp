@@ -5,6 +5,7 @@
 #include "device/ConfigurationMessages.h"
 #include "editor/Vaxo.h"
 #include "presets/PresetFile.h"
+#include "storage/SyxFile.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 
@@ -437,7 +438,7 @@ TEST (UploadHistoryFiles, KeepTheExactBytesAndOnlyTheNewest500)
     EXPECT_EQ (recent.getLast().time, start + juce::RelativeTime::seconds (2)); // the two oldest are gone
 
     juce::MemoryBlock read;
-    ASSERT_TRUE (UploadHistory::read (recent[1].file, read).wasOk());
+    ASSERT_TRUE (syxFile::read (recent[1].file, read).wasOk());
     EXPECT_EQ (read, bytes);
     EXPECT_TRUE (own.existsAsFile());
 
@@ -466,7 +467,7 @@ TEST_F (UnitState, EveryUploadIsKeptAndCanBeLoadedBack)
     for (size_t i = 3; i < 6; ++i)
         wire.append (sent[i].bytes.data(), sent[i].bytes.size());
     juce::MemoryBlock kept;
-    ASSERT_TRUE (UploadHistory::read (recent[0].file, kept).wasOk());
+    ASSERT_TRUE (syxFile::read (recent[0].file, kept).wasOk());
     EXPECT_EQ (kept, wire);
 
     // The menu offers them, newest first, after the presets; choosing one loads it, unsaved.
@@ -475,7 +476,7 @@ TEST_F (UnitState, EveryUploadIsKeptAndCanBeLoadedBack)
     program.setChannel (12); // what is loaded now is unsaved too: the question comes first
     ASSERT_TRUE (program.bar.hasUnsavedChanges());
 
-    program.display().setSelectedId (PresetBar::firstUploadItemId + 1, juce::sendNotificationAsync);
+    program.display().setSelectedId (PresetMenu::firstUploadItemId + 1, juce::sendNotificationAsync);
     pumpMessages();
     ASSERT_TRUE (answerAlert ("Discard"));
 
@@ -516,7 +517,7 @@ TEST_F (UnitState, ASyxFileImportsAsAnUnsavedConfiguration)
     const auto file = writeBytes (library.folder.getChildFile ("from a friend.syx"), syxOf (11));
 
     program.bar.chooseFileToImport = [file] { return file; };
-    program.display().setSelectedId (PresetBar::importItemId, juce::sendNotificationAsync);
+    program.display().setSelectedId (PresetMenu::importItemId, juce::sendNotificationAsync);
     pumpMessages();
 
     EXPECT_TRUE (openAlerts().empty());

@@ -9,7 +9,7 @@
 #include "editor/Vaxo.h"
 #include "model/BankOperations.h"
 #include "model/ControlRanges.h"
-#include "presets/UploadHistory.h"
+#include "storage/UploadHistory.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 

@@ -2,14 +2,14 @@
 
 #include "presets/PresetBar.h"
 #include "presets/PresetException.h"
+#include "presets/PresetFile.h"
+#include "storage/SyxFile.h"
 
 namespace
 {
 // How often a file waiting for a question to be answered looks again.
 constexpr int waitingCheckMilliseconds = 200;
 
-const juce::String presetExtension{".preset"};
-const juce::String syxExtension{".syx"};
 } // namespace
 
 const juce::String FileOpener::openingContext{"Opening a File"};
@@ -53,9 +53,9 @@ void FileOpener::openWaitingFiles()
 
         const auto file = waiting.removeAndReturn (0);
 
-        if (file.hasFileExtension (presetExtension))
+        if (file.hasFileExtension (presetFile::extension))
             bar->openPresetFile (file);
-        else if (file.hasFileExtension (syxExtension))
+        else if (file.hasFileExtension (syxFile::extension))
             bar->importSyx (file);
         else
             PresetException ("vaxo opens presets (.preset) and SysEx files (.syx); \"" + file.getFileName() +

@@ -5,9 +5,9 @@
 #include "device/MidiInputs.h"
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
-#include "presets/ApplicationSettings.h"
-#include "presets/BackgroundWriter.h"
-#include "presets/UploadHistory.h"
+#include "storage/ApplicationSettings.h"
+#include "storage/BackgroundWriter.h"
+#include "storage/UploadHistory.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

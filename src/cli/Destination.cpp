@@ -4,8 +4,9 @@
 #include "Options.h"
 #include "PresetArgument.h"
 #include "TerminalText.h"
-#include "presets/AtomicFile.h"
 #include "presets/PresetLibrary.h"
+#include "storage/AtomicFile.h"
+#include "storage/SyxFile.h"
 
 namespace commandLine
 {
@@ -37,10 +38,10 @@ namespace
         }
         else
         {
-            if (given.endsWithIgnoreCase (syxExtension))
+            if (given.endsWithIgnoreCase (syxFile::extension))
                 return refused (given, "it is a .syx file's name, and a preset does not belong in one");
 
-            if (endsIn (atomicFile::resolveLinks (target), syxExtension))
+            if (endsIn (atomicFile::resolveLinks (target), syxFile::extension))
                 return refused (name, "it leads to a .syx file, and a preset does not belong in one");
         }
 

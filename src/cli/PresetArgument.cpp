@@ -7,6 +7,7 @@
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetLibrary.h"
+#include "storage/SyxFile.h"
 
 namespace commandLine
 {
@@ -56,7 +57,7 @@ PresetLocation locatePreset (const juce::String& argument)
 {
     const auto asPath = fileArgument (argument);
 
-    if (asPath.exists() || asPath.isSymbolicLink() || argument.endsWithIgnoreCase (syxExtension) ||
+    if (asPath.exists() || asPath.isSymbolicLink() || argument.endsWithIgnoreCase (syxFile::extension) ||
         juce::File::isAbsolutePath (argument) || argument.startsWithChar ('~') || argument.isEmpty())
         return {asPath};
 

@@ -13,9 +13,6 @@
 // What a PRESET argument names, and the preset loaded from it on the editor's own path.
 namespace commandLine
 {
-// A PRESET argument with this ending is a .syx file, never a name in the library.
-inline const juce::String syxExtension{".syx"};
-
 // A configuration as the editor holds it: a model of its own, with the loaded tree in place.
 struct Configuration
 {

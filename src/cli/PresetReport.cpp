@@ -6,8 +6,8 @@
 #include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
-#include "presets/AtomicFile.h"
 #include "presets/PresetFile.h"
+#include "storage/AtomicFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "VaxoTopBar.h"
 #include "device/MidiInputs.h"
 #include "device/UnitListener.h"
-#include "presets/ApplicationSettings.h"
+#include "storage/ApplicationSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

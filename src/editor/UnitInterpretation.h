@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/SentConfiguration.h"
-#include "presets/ApplicationSettings.h"
+#include "storage/ApplicationSettings.h"
 
 #include <optional>
 

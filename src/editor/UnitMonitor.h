@@ -7,7 +7,7 @@
 #include "device/MidiInputs.h"
 #include "device/UnitCheck.h"
 #include "device/UnitListener.h"
-#include "presets/ApplicationSettings.h"
+#include "storage/ApplicationSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -4,9 +4,9 @@
 #include "VaxoTopBar.h"
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
-#include "presets/ApplicationSettings.h"
-#include "presets/BackgroundWriter.h"
-#include "presets/UploadHistory.h"
+#include "storage/ApplicationSettings.h"
+#include "storage/BackgroundWriter.h"
+#include "storage/UploadHistory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

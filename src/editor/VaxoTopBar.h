@@ -2,10 +2,10 @@
 
 #include "device/MidiOutputs.h"
 #include "model/ControllerState.h"
-#include "presets/ApplicationSettings.h"
 #include "presets/PresetBar.h"
 #include "presets/PresetManagerUI.h"
-#include "presets/UploadHistory.h"
+#include "storage/ApplicationSettings.h"
+#include "storage/UploadHistory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -27,9 +27,9 @@ inline const juce::String unparsableMessage{"Could not parse preset"};
 inline const juce::String invalidMessage{"Preset is invalid"};
 inline const juce::String malformedMessage{"Preset seems to be malformed and cannot be loaded into plugin"};
 
-// The bytes of one regular file no larger than maxBytes; nothing when the file is anything else
-// (a FIFO, a device, a folder), larger, or unreadable. For every reader of files from outside.
-std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, juce::int64 maxBytes);
+// Preset files end so, in any letter case.
+inline const juce::String extension{".preset"};
+inline const juce::String pattern{"*.preset"};
 
 // Reads one regular file and turns its XML into a tree. Raises "Could not parse preset" /
 // "Loading XML" when the file is missing, not a regular file, too large, unreadable, empty, not

@@ -1,5 +1,7 @@
 #include "PresetFolders.h"
 
+#include "PresetFile.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +20,6 @@ namespace
 namespace fs = std::filesystem;
 
 const juce::String makerFolderName{"MorrowHale"};
-const juce::String presetExtension{".preset"};
 
 juce::String withTrailingSeparator (const juce::File& folder)
 {
@@ -114,7 +115,7 @@ juce::String nameToShow (const std::string& name)
 
 template <typename Name> bool hasPresetExtension (const Name& name)
 {
-    const auto extensionLength = (size_t) presetExtension.length();
+    const auto extensionLength = (size_t) presetFile::extension.length();
 
     if (name.size() < extensionLength)
         return false;
@@ -124,7 +125,7 @@ template <typename Name> bool hasPresetExtension (const Name& name)
         const auto c = name[name.size() - extensionLength + i];
         const auto lower = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
 
-        if (lower != (decltype (c)) presetExtension[(int) i])
+        if (lower != (decltype (c)) presetFile::extension[(int) i])
             return false;
     }
 

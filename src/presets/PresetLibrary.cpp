@@ -1,7 +1,8 @@
 #include "PresetLibrary.h"
 
-#include "AtomicFile.h"
 #include "PresetFile.h"
+#include "storage/AtomicFile.h"
+#include "storage/RegularFile.h"
 
 namespace presetLibrary
 {
@@ -162,7 +163,7 @@ juce::Result rename (const juce::File& preset, const juce::String& typed, juce::
 
 juce::Result duplicate (const juce::File& preset, const juce::File& folder, juce::File& copy)
 {
-    const auto bytes = presetFile::readRegularFile (preset, presetFile::maxFileBytes);
+    const auto bytes = readRegularFile (preset, presetFile::maxFileBytes);
     if (!bytes.has_value())
         return juce::Result::fail (quoted (preset.getFileName()) + " could not be read.");
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Caller.h"
 #include "PresetInfo.h"
 #include "PresetManagerListener.h"
+#include "model/Caller.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,16 +1,13 @@
 #include "PresetManagerUI.h"
 
-#include "AtomicFile.h"
 #include "PresetFile.h"
 #include "PresetFolders.h"
+#include "storage/AtomicFile.h"
 
 namespace
 {
 const juce::String userPresetsTitle{"User Presets"};
-const juce::String proposedFileName{"preset_name.preset"};
 const juce::String saveDialogTitle{"Choose a file to save..."};
-const juce::String presetPattern{"*.preset"};
-const juce::String presetExtension{".preset"};
 const juce::String wrongExtensionTitle{"Saving Failed"};
 const juce::String wrongExtensionMessage{"use '.preset' for file extension"};
 const juce::String writeFailedMessage{"The preset file could not be written"};
@@ -21,7 +18,7 @@ const juce::String savingContext{"Saving"};
 // name keeps the extension.
 juce::File showOwnSaveDialog (const juce::File& proposed)
 {
-    juce::WildcardFileFilter filter (presetPattern, "*", "Presets");
+    juce::WildcardFileFilter filter (presetFile::pattern, "*", "Presets");
     juce::FileBrowserComponent browser (
         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, proposed, &filter, nullptr);
     constexpr bool warnAboutOverwriting = true;
@@ -123,19 +120,20 @@ juce::File PresetManagerUI::getProposedSaveFile() const
     if (folderPath.isEmpty())
         return {};
 
-    return juce::File (folderPath).getChildFile (proposedFileName);
+    return juce::File (folderPath).getChildFile ("preset_name" + presetFile::extension);
 }
 
 bool PresetManagerUI::savePreset (juce::ValueTree& tree)
 {
-    fileChooser = std::make_unique<juce::FileChooser> (saveDialogTitle, getProposedSaveFile(), presetPattern, true);
+    fileChooser =
+        std::make_unique<juce::FileChooser> (saveDialogTitle, getProposedSaveFile(), presetFile::pattern, true);
 
     const auto file = runSaveDialog (*fileChooser);
 
     if (file == juce::File())
         return false;
 
-    if (!file.hasFileExtension (presetExtension))
+    if (!file.hasFileExtension (presetFile::extension))
     {
         juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::NoIcon, wrongExtensionTitle,
                                                  wrongExtensionMessage, nullptr, nullptr);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "presets/ApplicationSettings.h"
-#include "presets/BackgroundWriter.h"
-#include "presets/UploadHistory.h"
+#include "storage/ApplicationSettings.h"
+#include "storage/BackgroundWriter.h"
+#include "storage/UploadHistory.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "XStartFiles.h"
 
-#include "presets/PresetFile.h"
+#include "storage/RegularFile.h"
 
 // JUCE's handle on the display is declared only with the X headers.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
@@ -23,7 +23,7 @@ void mergeFile (const juce::File& file, XrmDatabase& database)
     if (!file.exists())
         return;
 
-    const auto content = presetFile::readRegularFile (file, maxResourceFileBytes);
+    const auto content = readRegularFile (file, maxResourceFileBytes);
 
     if (!content.has_value())
     {

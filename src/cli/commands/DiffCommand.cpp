@@ -7,7 +7,7 @@
 #include "cli/Usage.h"
 #include "device/ConfigurationDecoder.h"
 #include "device/ConfigurationDiff.h"
-#include "presets/UploadHistory.h"
+#include "storage/SyxFile.h"
 
 #include <optional>
 #include <vector>
@@ -46,16 +46,11 @@ namespace
         if (defaults)
             return Side{Configuration().state.tree};
 
-        if (argument.endsWithIgnoreCase (syxExtension))
+        if (argument.endsWithIgnoreCase (syxFile::extension))
         {
-            juce::MemoryBlock bytes;
             juce::ValueTree configuration;
-            auto result = UploadHistory::read (fileArgument (argument), bytes);
-            if (result.wasOk())
-                result =
-                    decodeConfigurationMessages (bytes.getData(), bytes.getSize(), sysex::deviceCode, configuration);
-
-            if (result.failed())
+            if (const auto result = syxFile::readConfiguration (fileArgument (argument), configuration);
+                result.failed())
             {
                 err << "vaxo-cli: " << escaped (argument) << ": " << escaped (result.getErrorMessage()) << "\n";
                 return std::nullopt;

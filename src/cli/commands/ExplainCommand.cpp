@@ -12,7 +12,7 @@
 #include "device/MidiByteStream.h"
 #include "device/UnitConfiguration.h"
 #include "device/UnitMessageReader.h"
-#include "presets/UploadHistory.h"
+#include "storage/SyxFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -114,16 +114,11 @@ namespace
     // The configuration a unit holds after an upload of a preset, or of a .syx file.
     std::optional<UnitConfiguration> loadUnitConfiguration (const juce::String& argument, std::ostream& err)
     {
-        if (argument.endsWithIgnoreCase (syxExtension))
+        if (argument.endsWithIgnoreCase (syxFile::extension))
         {
-            juce::MemoryBlock bytes;
             juce::ValueTree configuration;
-            auto result = UploadHistory::read (fileArgument (argument), bytes);
-            if (result.wasOk())
-                result =
-                    decodeConfigurationMessages (bytes.getData(), bytes.getSize(), sysex::deviceCode, configuration);
-
-            if (result.failed())
+            if (const auto result = syxFile::readConfiguration (fileArgument (argument), configuration);
+                result.failed())
             {
                 err << "vaxo-cli: " << escaped (argument) << ": " << escaped (result.getErrorMessage()) << "\n";
                 return std::nullopt;

@@ -8,7 +8,7 @@
 #include "device/ConfigurationDecoder.h"
 #include "model/ControlRanges.h"
 #include "presets/PresetFile.h"
-#include "presets/UploadHistory.h"
+#include "storage/SyxFile.h"
 
 namespace commandLine
 {
@@ -68,10 +68,10 @@ namespace
         // Read and checked exactly as the editor imports it: only what an upload sends is taken.
         juce::MemoryBlock bytes;
         juce::ValueTree configuration;
-        auto result = fromStandardInput ? readStandardInput (in, UploadHistory::maxFileBytes, bytes)
-                                        : UploadHistory::read (*source, bytes);
+        auto result =
+            fromStandardInput ? readStandardInput (in, syxFile::maxFileBytes, bytes) : syxFile::read (*source, bytes);
         if (result.wasOk())
-            result = decodeConfigurationMessages (bytes.getData(), bytes.getSize(), sysex::deviceCode, configuration);
+            result = syxFile::decode (bytes, configuration);
 
         if (result.failed())
         {

@@ -10,8 +10,8 @@
 #include "cli/Usage.h"
 #include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
-#include "presets/ApplicationSettings.h"
-#include "presets/UploadHistory.h"
+#include "storage/ApplicationSettings.h"
+#include "storage/UploadHistory.h"
 
 namespace commandLine
 {

@@ -1,9 +1,10 @@
 #include "ApplicationSettings.h"
 
 #include "AtomicFile.h"
-#include "PresetException.h"
-#include "PresetFile.h"
-#include "PresetFolders.h"
+#include "RegularFile.h"
+#include "presets/PresetException.h"
+#include "presets/PresetFile.h"
+#include "presets/PresetFolders.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ juce::PropertiesFile::Options propertiesOptions()
 juce::StringPairArray readStoredValues (const juce::File& file)
 {
     juce::StringPairArray values;
-    const auto bytes = presetFile::readRegularFile (file, maxFileBytes);
+    const auto bytes = readRegularFile (file, maxFileBytes);
 
     if (!bytes.has_value() || bytes->isEmpty())
         return values;

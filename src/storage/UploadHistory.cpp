@@ -1,7 +1,7 @@
 #include "UploadHistory.h"
 
 #include "AtomicFile.h"
-#include "PresetFile.h"
+#include "SyxFile.h"
 
 #include <filesystem>
 #include <optional>
@@ -10,7 +10,6 @@
 namespace
 {
 const juce::String uploadsFolderName{"Uploads"};
-const juce::String syxExtension{".syx"};
 const juce::String unnamedPreset{"Unnamed"};
 
 // "2026-12-17 14-03-05.120": the date and time part of a name, always this long.
@@ -50,7 +49,7 @@ UploadHistory::UploadHistory (const juce::File& folderToUse) : folder (folderToU
 
 juce::String UploadHistory::fileNameFor (juce::Time time, const juce::String& presetName)
 {
-    return stampFor (time) + " " + legalPresetName (presetName) + syxExtension;
+    return stampFor (time) + " " + legalPresetName (presetName) + syxFile::extension;
 }
 
 namespace
@@ -106,8 +105,8 @@ bool isOwnName (const juce::String& name)
     const auto* bytes = name.toRawUTF8();
     const auto length = name.getNumBytesAsUTF8();
 
-    return length > (size_t) stampLength + 1 + (size_t) syxExtension.length() &&
-           name.endsWithIgnoreCase (syxExtension) && readStamp (bytes, length).has_value();
+    return length > (size_t) stampLength + 1 + (size_t) syxFile::extension.length() &&
+           name.endsWithIgnoreCase (syxFile::extension) && readStamp (bytes, length).has_value();
 }
 } // namespace
 
@@ -119,7 +118,7 @@ UploadHistory::Entry UploadHistory::parseFileName (const juce::File& file)
         return {};
 
     const auto time = readStamp (name.toRawUTF8(), name.getNumBytesAsUTF8())->toTime();
-    const auto presetName = name.substring (stampLength + 1, name.length() - syxExtension.length());
+    const auto presetName = name.substring (stampLength + 1, name.length() - syxFile::extension.length());
     return {file, time, presetName};
 }
 
@@ -199,16 +198,4 @@ juce::Array<UploadHistory::Entry> UploadHistory::getRecent (int maxCount) const
         recent.add (parseFileName (folder.getChildFile (*name)));
 
     return recent;
-}
-
-juce::Result UploadHistory::read (const juce::File& file, juce::MemoryBlock& bytes)
-{
-    auto content = presetFile::readRegularFile (file, maxFileBytes);
-
-    if (!content.has_value())
-        return juce::Result::fail ("not a readable file of at most " + juce::String (maxFileBytes) +
-                                   " bytes: " + file.getFullPathName());
-
-    bytes = std::move (*content);
-    return juce::Result::ok();
 }

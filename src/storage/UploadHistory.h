@@ -50,13 +50,6 @@ public:
     // The entry a file name stands for; an entry with no file when the name is not one of ours.
     static Entry parseFileName (const juce::File& file);
 
-    // Reads an entry's bytes: one regular file of at most maxFileBytes. Fails, saying why.
-    static juce::Result read (const juce::File& file, juce::MemoryBlock& bytes);
-
-    // Far more than the 190 bytes of a configuration; a .syx from elsewhere may hold more, and is
-    // then refused by the decoder rather than read whole.
-    static constexpr juce::int64 maxFileBytes = 1 << 16;
-
 private:
     juce::File folder;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BackgroundWriter.h"
-#include "Caller.h"
+#include "model/Caller.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_data_structures/juce_data_structures.h>
