@@ -301,7 +301,11 @@ do_step()
     case "$2" in
     bank-b) xdotool mousemove --window "$1" 115 76 click 1 mousemove --window "$1" 500 40 ;;
     edit) xdotool mousemove --window "$1" 418 66 click 1 mousemove --window "$1" 500 40 ;;
-    undo) xdotool windowfocus --sync "$1" key ctrl+z ;;
+    # Bounded: a window the server never gives the keyboard to must fail this step, not hold it.
+    undo)
+        timeout 10 xdotool windowfocus --sync "$1"
+        xdotool key ctrl+z
+        ;;
     esac
 }
 
