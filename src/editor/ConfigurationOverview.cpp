@@ -3,8 +3,6 @@
 #include "ConflictMarks.h"
 #include "SurfaceNames.h"
 #include "device/ConfigurationMessages.h"
-#include "model/ControlRanges.h"
-#include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 #include "ui/Palette.h"
@@ -13,7 +11,7 @@
 
 namespace
 {
-constexpr int lowestDataByte = 0, highestDataByte = 127;
+constexpr int highestDataByte = 127;
 constexpr int lsbControllerOffset = 32;
 constexpr int valuesPerByte = 128;
 constexpr size_t numGlobalRows = 5;
@@ -35,23 +33,6 @@ const juce::Colour dimmed = palette::foreground.withAlpha (0.45f);
 const juce::Colour rule = palette::foreground.withAlpha (0.35f);
 const juce::Colour hovered = palette::foreground.withAlpha (0.14f);
 
-// The number the unit receives: the factory value for a missing one, one data byte.
-int asSent (const ParameterTable& table, const juce::Identifier& parameter, int bank)
-{
-    const auto* stored = table.find (parameter, bank);
-    const auto value =
-        stored == nullptr || stored->isUndefined() || stored->isVoid() ? defaults::valueFor (parameter, bank) : *stored;
-    return juce::jlimit (lowestDataByte, highestDataByte, controlRanges::wholeNumberAsSent (value));
-}
-
-juce::String textOf (const ParameterTable& table, const juce::Identifier& parameter, int bank)
-{
-    const auto* stored = table.find (parameter, bank);
-    return stored == nullptr || stored->isUndefined() || stored->isVoid()
-               ? defaults::valueFor (parameter, bank).toString()
-               : stored->toString();
-}
-
 juce::String range (int low, int high) { return juce::String (low) + juce::String (" - ") + juce::String (high); }
 
 juce::Font fontFor (int rowHeight, bool bold = false)
@@ -65,8 +46,8 @@ std::vector<ConfigurationOverview::Row> ConfigurationOverview::makeRows (const j
 {
     const ParameterTable table (configuration);
     const auto global = ids::globalBank;
-    const auto is14Bit = asSent (table, ids::midi14BitToggle, global) != 0;
-    const auto channelNumber = asSent (table, ids::channel_select, global);
+    const auto is14Bit = table.dataByteAsSent (ids::midi14BitToggle, global) != 0;
+    const auto channelNumber = table.dataByteAsSent (ids::channel_select, global);
     const auto channel = channelNumber == 0 ? juce::String ("unit's own") : juce::String (channelNumber);
 
     std::vector<Row> result;
@@ -83,9 +64,9 @@ std::vector<ConfigurationOverview::Row> ConfigurationOverview::makeRows (const j
     };
     addGlobal (0, "MIDI CH", channel);
     addGlobal (1, "Resolution", is14Bit ? "14-bit" : "7-bit");
-    addGlobal (2, "Default view", asSent (table, ids::default_view, global) != 0 ? "Name" : "CC");
-    addGlobal (3, "Display", juce::String (asSent (table, ids::screen_brightness, global)) + " %");
-    addGlobal (4, "Buttons", juce::String (asSent (table, ids::led_brightness, global)) + " %");
+    addGlobal (2, "Default view", table.dataByteAsSent (ids::default_view, global) != 0 ? "Name" : "CC");
+    addGlobal (3, "Display", juce::String (table.dataByteAsSent (ids::screen_brightness, global)) + " %");
+    addGlobal (4, "Buttons", juce::String (table.dataByteAsSent (ids::led_brightness, global)) + " %");
 
     for (int bank = 0; bank < ids::numBanks; ++bank)
     {
@@ -100,26 +81,28 @@ std::vector<ConfigurationOverview::Row> ConfigurationOverview::makeRows (const j
 
             if (isFader)
             {
-                row.cells[numberColumn] = "CC " + juce::String (asSent (table, ids::faderCc[n], bank));
-                const auto coarse = asSent (table, ids::faderCc14b[n], bank);
+                row.cells[numberColumn] = "CC " + juce::String (table.dataByteAsSent (ids::faderCc[n], bank));
+                const auto coarse = table.dataByteAsSent (ids::faderCc14b[n], bank);
                 row.cells[pairColumn] =
                     juce::String (coarse) + " / " +
                     (coarse + lsbControllerOffset > highestDataByte ? juce::String ("-")
                                                                     : juce::String (coarse + lsbControllerOffset));
 
-                const auto low = asSent (table, ids::minMsb[n], bank), high = asSent (table, ids::maxMsb[n], bank);
+                const auto low = table.dataByteAsSent (ids::minMsb[n], bank),
+                           high = table.dataByteAsSent (ids::maxMsb[n], bank);
                 if (is14Bit)
-                    row.cells[rangeColumn] = range (low * valuesPerByte + asSent (table, ids::minLsb[n], bank),
-                                                    high * valuesPerByte + asSent (table, ids::maxLsb[n], bank));
+                    row.cells[rangeColumn] = range (low * valuesPerByte + table.dataByteAsSent (ids::minLsb[n], bank),
+                                                    high * valuesPerByte + table.dataByteAsSent (ids::maxLsb[n], bank));
                 else
                     row.cells[rangeColumn] = range (low, high);
 
-                row.cells[nameColumn] = unitDisplayText (textOf (table, ids::faderText[n], bank)).characters.trimEnd();
+                row.cells[nameColumn] =
+                    unitDisplayText (table.valueAsSent (ids::faderText[n], bank).toString()).characters.trimEnd();
             }
             else
             {
-                row.cells[numberColumn] = "note " + juce::String (asSent (table, ids::buttonCc[n], bank));
-                row.cells[nameColumn] = textOf (table, ids::textIds[(size_t) strip], bank);
+                row.cells[numberColumn] = "note " + juce::String (table.dataByteAsSent (ids::buttonCc[n], bank));
+                row.cells[nameColumn] = table.valueAsSent (ids::textIds[(size_t) strip], bank).toString();
             }
 
             const conflicts::Control control{

@@ -4,7 +4,6 @@
 #include "SurfaceNames.h"
 #include "ValueMarks.h"
 #include "model/ControlRanges.h"
-#include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
@@ -232,10 +231,7 @@ void ControlBinding::showDisplayPreview (int bank)
     // Read as the encoder reads: what the unit would receive for the bank shown.
     const ParameterTable table (state.tree);
     const auto read = [&table] (const juce::Identifier& parameter, int bankIndex)
-    {
-        const auto* value = table.find (parameter, bankIndex);
-        return value == nullptr || isMissing (*value) ? defaults::valueFor (parameter, bankIndex) : *value;
-    };
+    { return table.valueAsSent (parameter, bankIndex); };
 
     const auto is14Bit = isOn (read (ids::midi14BitToggle, ids::globalBank));
 

@@ -1,7 +1,6 @@
 #include "Conflicts.h"
 
 #include "ControlRanges.h"
-#include "Defaults.h"
 #include "Identifiers.h"
 #include "ParameterTable.h"
 
@@ -11,7 +10,6 @@ namespace conflicts
 {
 namespace
 {
-    constexpr int lowestDataByte = 0;
     constexpr int highestDataByte = 127;
 
     // A 14-bit fader sends its MSB on its controller and its LSB 32 above it, the usual convention
@@ -24,26 +22,9 @@ namespace
     // a controller 32 below it.
     constexpr int lsbControllerOffset = 32;
 
-    // The number the unit receives for a parameter: the factory value when it is missing, then the
-    // encoder's conversion and its limits of one data byte.
-    int asSent (const ParameterTable& table, const juce::Identifier& parameter, int bank)
-    {
-        const auto* stored = table.find (parameter, bank);
-        const auto value = stored == nullptr || stored->isUndefined() || stored->isVoid()
-                               ? defaults::valueFor (parameter, bank)
-                               : *stored;
-
-        return juce::jlimit (lowestDataByte, highestDataByte, controlRanges::wholeNumberAsSent (value));
-    }
-
     bool fourteenBitInUse (const ParameterTable& table)
     {
-        const auto* stored = table.find (ids::midi14BitToggle, ids::globalBank);
-        const auto value = stored == nullptr || stored->isUndefined() || stored->isVoid()
-                               ? defaults::valueFor (ids::midi14BitToggle, ids::globalBank)
-                               : *stored;
-
-        return controlRanges::wholeNumberAsSent (value) != 0;
+        return controlRanges::wholeNumberAsSent (table.valueAsSent (ids::midi14BitToggle, ids::globalBank)) != 0;
     }
 
     const char* controlWord (Control::Kind kind) { return kind == Control::Kind::fader ? "fader" : "button"; }
@@ -92,8 +73,8 @@ std::vector<Conflict> find (const ParameterTable& configuration)
         std::array<int, 4> faders{}, buttons{};
         for (size_t n = 0; n < 4; ++n)
         {
-            faders[n] = asSent (configuration, faderControllers[n], bank);
-            buttons[n] = asSent (configuration, ids::buttonCc[n], bank);
+            faders[n] = configuration.dataByteAsSent (faderControllers[n], bank);
+            buttons[n] = configuration.dataByteAsSent (ids::buttonCc[n], bank);
         }
 
         const auto fader = [bank] (int n) { return Control{Control::Kind::fader, bank, n}; };

@@ -1,5 +1,7 @@
 #include "ParameterTable.h"
 
+#include "ControlRanges.h"
+#include "Defaults.h"
 #include "Identifiers.h"
 
 #include <algorithm>
@@ -65,6 +67,17 @@ const juce::var* ParameterTable::find (const juce::Identifier& parameter, int ba
     const auto& values = banks[(size_t) bank];
     const auto found = values.find (parameter.toString());
     return found != values.end() ? &found->second.value : nullptr;
+}
+
+juce::var ParameterTable::valueAsSent (const juce::Identifier& parameter, int bank) const
+{
+    const auto* stored = find (parameter, bank);
+    return stored == nullptr || isMissing (*stored) ? defaults::valueFor (parameter, bank) : *stored;
+}
+
+int ParameterTable::dataByteAsSent (const juce::Identifier& parameter, int bank) const
+{
+    return juce::jlimit (0, 127, controlRanges::wholeNumberAsSent (valueAsSent (parameter, bank)));
 }
 
 bool ParameterTable::sameValue (const juce::var& a, const juce::var& b)

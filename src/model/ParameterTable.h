@@ -22,6 +22,13 @@ public:
     // value is returned as stored.
     const juce::var* find (const juce::Identifier& parameter, int bank) const;
 
+    // The value the encoder reads for the parameter: the one stored, or the factory value when the
+    // parameter has no node or an undefined value.
+    juce::var valueAsSent (const juce::Identifier& parameter, int bank) const;
+
+    // That value as the one data byte the unit receives (0 to 127).
+    int dataByteAsSent (const juce::Identifier& parameter, int bank) const;
+
     // True when the tree holds the same parameters with the same values as this table: numbers
     // compare by value whatever their type (a preset file's "64" equals a slider's 64.0), texts by
     // their characters. A parameter whose value is undefined counts as missing, so reads that

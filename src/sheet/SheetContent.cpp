@@ -1,7 +1,6 @@
 #include "SheetContent.h"
 
 #include "model/ControlRanges.h"
-#include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
@@ -21,12 +20,7 @@ class Reader
 public:
     explicit Reader (const juce::ValueTree& configuration) : table (configuration) {}
 
-    juce::var stored (const juce::Identifier& parameter, int bank) const
-    {
-        const auto* value = table.find (parameter, bank);
-        return value == nullptr || value->isUndefined() || value->isVoid() ? defaults::valueFor (parameter, bank)
-                                                                           : *value;
-    }
+    juce::var stored (const juce::Identifier& parameter, int bank) const { return table.valueAsSent (parameter, bank); }
 
     // The whole number the unit receives, within `highest`.
     int number (const juce::Identifier& parameter, int bank, int highest = highestDataByte) const
