@@ -287,4 +287,18 @@ TEST_F (PrintSheetTest, AFailureIsReportedAsOneWithTheCompanionsWords)
     }
 }
 
+// The companion is looked for as vaxo-cli looks for it: beside the program (the build folder),
+// then in the folder of helper programs of an installed tree (bin/vaxo, libexec/vaxo/).
+TEST (SheetFileWriter, LooksForTheCompanionBesideTheProgramThenInTheHelpersFolder)
+{
+    if (!SheetFileWriter::writesPdf())
+        GTEST_SKIP() << "this build has no companion";
+
+    const auto program = juce::File ("/proc/self/exe").getLinkedTarget();
+    const auto places = SheetFileWriter::companionPlaces();
+    ASSERT_EQ (places.size(), 2);
+    EXPECT_EQ (places[0], program.getSiblingFile ("vaxo-cli-sheet"));
+    EXPECT_EQ (places[1],
+               program.getParentDirectory().getParentDirectory().getChildFile ("libexec/vaxo/vaxo-cli-sheet"));
+}
 } // namespace
