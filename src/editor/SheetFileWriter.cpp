@@ -82,7 +82,15 @@ juce::Array<juce::File> SheetFileWriter::companionPlaces()
             folder.getChildFile (VAXO_SHEET_COMPANION_FOLDER).getChildFile (companionName)};
 }
 
-bool SheetFileWriter::writesPdf() noexcept { return JUCE_LINUX != 0; }
+bool SheetFileWriter::writesPdf() noexcept
+{
+    // The companion exists where vaxo-cli has one; elsewhere the editor offers PNG only.
+#if JUCE_LINUX
+    return true;
+#else
+    return false;
+#endif
+}
 
 SheetFileWriter::SheetFileWriter (juce::Array<juce::File> companionPlacesToUse)
     : places (std::move (companionPlacesToUse))
