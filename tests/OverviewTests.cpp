@@ -7,6 +7,7 @@
 #include "model/Identifiers.h"
 #include "support/DefaultModel.h"
 #include "support/Display.h"
+#include "support/Pictures.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
@@ -411,6 +412,119 @@ TEST_F (ShownOverviewTest, ARowShowsItsBankAndFocusesItsControl)
         EXPECT_FALSE (overview->isVisible());
         EXPECT_EQ (editor.selectedBank, c.bank == global ? 0 : c.bank);
         EXPECT_TRUE (editor.bankButtons[(size_t) editor.selectedBank].getToggleState());
+        EXPECT_TRUE (c.focused.hasKeyboardFocus (true));
+        juce::Component::unfocusAllComponents();
+        pumpMessages();
+    }
+}
+
+// The keys move a visible selection between the rows as they stand on screen: the global
+// section's line of cells above banks A and B, C and D below them.
+TEST_F (ShownOverviewTest, KeysMoveTheSelectionBetweenTheRows)
+{
+    using K = juce::KeyPress;
+    struct Case
+    {
+        const char* name;
+        size_t from;
+        int key;
+        size_t to;
+    };
+    const auto a = 0, b = 1, c = 2, d = 3;
+    const Case cases[] = {
+        {"Home", rowOf (c, 5), K::homeKey, 0},
+        {"End", rowOf (global, 2), K::endKey, rowOf (d, 7)},
+        {"right along the global cells", rowOf (global, 0), K::rightKey, rowOf (global, 1)},
+        {"right at the last global cell", rowOf (global, 4), K::rightKey, rowOf (global, 4)},
+        {"left at the first global cell", rowOf (global, 0), K::leftKey, rowOf (global, 0)},
+        {"up from the global cells", rowOf (global, 3), K::upKey, rowOf (global, 3)},
+        {"down from a left global cell", rowOf (global, 1), K::downKey, rowOf (a, 0)},
+        {"down from a right global cell", rowOf (global, 4), K::downKey, rowOf (b, 0)},
+        {"down from a fader to the buttons", rowOf (a, 3), K::downKey, rowOf (a, 4)},
+        {"down from bank A's last row", rowOf (a, 7), K::downKey, rowOf (c, 0)},
+        {"down from bank D's last row", rowOf (d, 7), K::downKey, rowOf (d, 7)},
+        {"up within a bank", rowOf (b, 5), K::upKey, rowOf (b, 4)},
+        {"up from bank C's first row", rowOf (c, 0), K::upKey, rowOf (a, 7)},
+        {"up from bank A's first row", rowOf (a, 0), K::upKey, rowOf (global, 1)},
+        {"up from bank B's first row", rowOf (b, 0), K::upKey, rowOf (global, 3)},
+        {"right to the bank beside", rowOf (a, 1), K::rightKey, rowOf (b, 1)},
+        {"right at the right edge", rowOf (d, 1), K::rightKey, rowOf (d, 1)},
+        {"left to the bank beside", rowOf (d, 6), K::leftKey, rowOf (c, 6)},
+        {"Page Down: the next bank", rowOf (b, 6), K::pageDownKey, rowOf (c, 6)},
+        {"Page Down from bank D", rowOf (d, 6), K::pageDownKey, rowOf (d, 6)},
+        {"Page Down from the global section", rowOf (global, 3), K::pageDownKey, rowOf (a, 0)},
+        {"Page Up: the bank before", rowOf (c, 2), K::pageUpKey, rowOf (b, 2)},
+        {"Page Up from bank A", rowOf (a, 2), K::pageUpKey, 0},
+    };
+
+    press (overviewKey);
+    ASSERT_TRUE (overview->hasKeyboardFocus (true));
+    EXPECT_EQ (overview->getSelectedRow(), 0);
+
+    for (const auto& t : cases)
+    {
+        SCOPED_TRACE (t.name);
+        overview->selectRow ((int) t.from);
+        press (juce::KeyPress (t.key));
+        EXPECT_EQ (overview->getSelectedRow(), (int) t.to);
+        EXPECT_TRUE (overview->isVisible());
+    }
+
+    // The selection is drawn: the row is lighter than without it.
+    const auto brightness = [this] (size_t row)
+    {
+        const auto picture = overview->createComponentSnapshot (overview->getRowBounds (row).reduced (4), true, 1.0f);
+        auto sum = 0.0f;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                sum += picture.getPixelAt (x, y).getBrightness();
+        return sum / (float) (picture.getWidth() * picture.getHeight());
+    };
+    overview->selectRow ((int) rowOf (b, 2));
+    const auto selected = brightness (rowOf (b, 2));
+    overview->selectRow ((int) rowOf (b, 3));
+    EXPECT_GT (selected, brightness (rowOf (b, 2)) + 0.1f);
+
+    // Keys with a modifier are the editor's: Ctrl+End leaves the selection where it is.
+    press (juce::KeyPress (K::endKey, juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ (overview->getSelectedRow(), (int) rowOf (b, 3));
+}
+
+TEST_F (ShownOverviewTest, ReturnOrSpaceShowsTheBankAndFocusesTheControl)
+{
+    using K = juce::KeyPress;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> keys; // after Home
+        int bank;
+        juce::Component& focused;
+    };
+    const Case cases[] = {
+        {"bank C button 2",
+         {K::downKey, K::pageDownKey, K::pageDownKey, K::downKey, K::downKey, K::downKey, K::downKey, K::downKey,
+          K::returnKey},
+         2,
+         editor.ccSliders[5]},
+        {"bank D fader 4", {K::endKey, K::upKey, K::upKey, K::upKey, K::upKey, K::spaceKey}, 3, editor.ccSliders[3]},
+        {"the MIDI channel", {K::returnKey}, 0, editor.midiChannelSlider},
+        {"bank B fader 1", {K::rightKey, K::rightKey, K::rightKey, K::downKey, K::returnKey}, 1, editor.ccSliders[0]},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        editor.bankButtons[0].triggerClick();
+        press (overviewKey);
+        ASSERT_TRUE (overview->isVisible());
+
+        press (juce::KeyPress (K::homeKey));
+        for (auto key : c.keys)
+            press (juce::KeyPress (key));
+
+        EXPECT_FALSE (overview->isVisible());
+        EXPECT_EQ (editor.selectedBank, c.bank);
+        EXPECT_TRUE (editor.bankButtons[(size_t) c.bank].getToggleState());
         EXPECT_TRUE (c.focused.hasKeyboardFocus (true));
         juce::Component::unfocusAllComponents();
         pumpMessages();

@@ -118,5 +118,13 @@ grep -q "libcairo" "$work/loaded" && fail "vaxo-cli syx loads cairo"
 LD_DEBUG=files "$cli" sheet --defaults -o loaded.pdf 2>"$work/loaded" || fail "sheet answered $?"
 grep -q "libcairo" "$work/loaded" || fail "the sheet was drawn without cairo?"
 
+# The editor leaves its PDF sheets to vaxo-cli-sheet and never links cairo; in the build folder a
+# link beside it leads to the companion, as the folder of helper programs does once installed.
+app="$build_dir/src/app/vaxo_artefacts/Release/vaxo"
+if [ -x "$app" ]; then
+    ldd "$app" | grep -q "libcairo" && fail "the editor links cairo"
+    [ -x "$(dirname "$app")/vaxo-cli-sheet" ] || fail "no vaxo-cli-sheet beside the editor in the build folder"
+fi
+
 [ "$failures" = 0 ] || exit 1
 echo "sheet_test: all passed"

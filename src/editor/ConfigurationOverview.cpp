@@ -16,6 +16,10 @@ constexpr int lsbControllerOffset = 32;
 constexpr int valuesPerByte = 128;
 constexpr size_t numGlobalRows = 5;
 constexpr int stripsPerBank = 8;
+// The banks stand two beside each other, A and B above C and D.
+constexpr int banksPerLine = 2;
+// The global cell above the middle of bank A's table and of bank B's.
+constexpr std::array<int, banksPerLine> globalCellAboveBank{1, 3};
 
 // Fractions of the overview's height, so that it keeps its proportions at any window size.
 constexpr float marginShare = 0.014f;
@@ -32,6 +36,10 @@ constexpr std::array<float, 5> columnShares{0.1f, 0.19f, 0.2f, 0.24f, 0.27f};
 const juce::Colour dimmed = palette::foreground.withAlpha (0.45f);
 const juce::Colour rule = palette::foreground.withAlpha (0.35f);
 const juce::Colour hovered = palette::foreground.withAlpha (0.14f);
+// The row the keyboard has chosen: filled a little more than under the pointer, and outlined.
+const juce::Colour selectedFill = palette::foreground.withAlpha (0.22f);
+const juce::Colour selectedOutline = palette::foreground;
+constexpr float selectedOutlineThickness = 1.5f;
 
 juce::String range (int low, int high) { return juce::String (low) + juce::String (" - ") + juce::String (high); }
 
@@ -244,10 +252,81 @@ int ConfigurationOverview::rowAt (juce::Point<int> point) const
     return -1;
 }
 
+int ConfigurationOverview::rowAfterKey (int index, const juce::KeyPress& key)
+{
+    const auto numRows = (int) numGlobalRows + ids::numBanks * stripsPerBank;
+    if (!juce::isPositiveAndBelow (index, numRows) || key.getModifiers().isAnyModifierKeyDown())
+        return index;
+
+    const auto code = key.getKeyCode();
+    if (code == juce::KeyPress::homeKey)
+        return 0;
+    if (code == juce::KeyPress::endKey)
+        return numRows - 1;
+
+    const auto rowOf = [] (int bank, int strip) { return (int) numGlobalRows + bank * stripsPerBank + strip; };
+
+    if (index < (int) numGlobalRows)
+    {
+        // The global section is one line of cells above the banks.
+        if (code == juce::KeyPress::leftKey)
+            return juce::jmax (0, index - 1);
+        if (code == juce::KeyPress::rightKey)
+            return juce::jmin ((int) numGlobalRows - 1, index + 1);
+        if (code == juce::KeyPress::downKey)
+            return rowOf (index <= (int) numGlobalRows / 2 ? 0 : 1, 0);
+        if (code == juce::KeyPress::pageDownKey)
+            return rowOf (0, 0);
+        return index;
+    }
+
+    const auto bank = (index - (int) numGlobalRows) / stripsPerBank;
+    const auto strip = (index - (int) numGlobalRows) % stripsPerBank;
+    const auto column = bank % banksPerLine;
+
+    if (code == juce::KeyPress::upKey)
+    {
+        if (strip > 0)
+            return index - 1;
+        return bank >= banksPerLine ? rowOf (bank - banksPerLine, stripsPerBank - 1)
+                                    : globalCellAboveBank[(size_t) column];
+    }
+    if (code == juce::KeyPress::downKey)
+    {
+        if (strip < stripsPerBank - 1)
+            return index + 1;
+        return bank + banksPerLine < ids::numBanks ? rowOf (bank + banksPerLine, 0) : index;
+    }
+    if (code == juce::KeyPress::leftKey)
+        return column > 0 ? rowOf (bank - 1, strip) : index;
+    if (code == juce::KeyPress::rightKey)
+        return column < banksPerLine - 1 && bank + 1 < ids::numBanks ? rowOf (bank + 1, strip) : index;
+    if (code == juce::KeyPress::pageUpKey)
+        return bank > 0 ? rowOf (bank - 1, strip) : 0;
+    if (code == juce::KeyPress::pageDownKey)
+        return bank + 1 < ids::numBanks ? rowOf (bank + 1, strip) : index;
+    return index;
+}
+
+void ConfigurationOverview::selectRow (int index)
+{
+    if (!juce::isPositiveAndBelow (index, (int) rows.size()) || index == selectedRow)
+        return;
+
+    // The outline reaches a little beyond the row.
+    repaint (getRowBounds ((size_t) selectedRow).expanded (2));
+    selectedRow = index;
+    repaint (getRowBounds ((size_t) selectedRow).expanded (2));
+}
+
 void ConfigurationOverview::mouseDown (const juce::MouseEvent& event)
 {
     const auto index = rowAt (event.getPosition());
-    if (index < 0 || onControlChosen == nullptr)
+    if (index < 0)
+        return;
+
+    selectRow (index);
+    if (onControlChosen == nullptr)
         return;
 
     const auto& row = rows[(size_t) index];
@@ -278,7 +357,30 @@ bool ConfigurationOverview::keyPressed (const juce::KeyPress& key)
             onCloseRequested();
         return true;
     }
-    return false;
+
+    if (key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey)
+    {
+        // What a press on the row's number does.
+        if (juce::isPositiveAndBelow (selectedRow, (int) rows.size()) && onControlChosen != nullptr)
+        {
+            const auto& row = rows[(size_t) selectedRow];
+            onControlChosen (row.bank, row.control, false);
+        }
+        return true;
+    }
+
+    // The keys that move the selection; any other, and any key with a modifier (the editor's
+    // commands, undo), goes on to the editor.
+    const int movingKeys[]{juce::KeyPress::upKey,    juce::KeyPress::downKey,   juce::KeyPress::leftKey,
+                           juce::KeyPress::rightKey, juce::KeyPress::pageUpKey, juce::KeyPress::pageDownKey,
+                           juce::KeyPress::homeKey,  juce::KeyPress::endKey};
+    if (key.getModifiers().isAnyModifierKeyDown() ||
+        std::find (std::begin (movingKeys), std::end (movingKeys), key.getKeyCode()) == std::end (movingKeys))
+        return false;
+
+    const auto next = rowAfterKey (selectedRow, key);
+    selectRow (next);
+    return true;
 }
 
 void ConfigurationOverview::paint (juce::Graphics& g)
@@ -295,19 +397,21 @@ void ConfigurationOverview::paint (juce::Graphics& g)
     g.drawText ("All banks", titleArea, juce::Justification::centredLeft);
     g.setColour (dimmed);
     g.setFont (fontFor (titleArea.getHeight() * 4 / 5));
-    g.drawText ("Click a control to edit it. Escape closes", titleArea, juce::Justification::centredRight);
+    g.drawText ("Click a control, or choose it with the arrow keys and Return, to edit it. Escape closes", titleArea,
+                juce::Justification::centredRight);
 
     // The global section, one cell for each value.
     for (size_t i = 0; i < numGlobalRows; ++i)
     {
         const auto area = rowAreas[i];
-        if ((int) i == hoveredRow)
+        const auto isSelected = (int) i == selectedRow;
+        if ((int) i == hoveredRow || isSelected)
         {
-            g.setColour (hovered);
+            g.setColour (isSelected ? selectedFill : hovered);
             g.fillRoundedRectangle (area.toFloat(), 4.0f);
         }
-        g.setColour (rule);
-        g.drawRoundedRectangle (area.toFloat().reduced (0.5f), 4.0f, 1.0f);
+        g.setColour (isSelected ? selectedOutline : rule);
+        g.drawRoundedRectangle (area.toFloat().reduced (0.5f), 4.0f, isSelected ? selectedOutlineThickness : 1.0f);
 
         const auto& row = rows[i];
         auto inner = area.reduced (6, 0);
@@ -352,10 +456,15 @@ void ConfigurationOverview::paint (juce::Graphics& g)
             const auto area = rowAreas[index];
             const auto isFader = strip < 4;
 
-            if ((int) index == hoveredRow)
+            if ((int) index == hoveredRow || (int) index == selectedRow)
             {
-                g.setColour (hovered);
+                g.setColour ((int) index == selectedRow ? selectedFill : hovered);
                 g.fillRect (area.reduced (2, 0));
+            }
+            if ((int) index == selectedRow)
+            {
+                g.setColour (selectedOutline);
+                g.drawRoundedRectangle (area.reduced (2, 0).toFloat(), 2.0f, selectedOutlineThickness);
             }
             if (strip == 4)
             {

@@ -12,7 +12,10 @@
 // All four banks and the global section on one screen, over the editor: per bank a table of its
 // faders and buttons (controller or note number, 14-bit pair, range, name as the unit shows it),
 // the global section in a strip above them, and the conflicts below (see conflicts::find).
-// Clicking a control's row asks the editor to show it; Escape asks to close.
+// Clicking a control's row asks the editor to show it; so does Return (or Space) on the row
+// chosen with the keyboard, which moves a visible selection between the rows: the arrows as the
+// rows stand on screen, Page Up and Page Down to the same control of the bank before or after,
+// Home and End to the first and the last row. Escape asks to close.
 //
 // It reads the configuration as the unit receives it (a missing value as its factory value, a
 // number as the encoder takes it) and follows the model while it is shown: every notification of
@@ -59,6 +62,14 @@ public:
     // Where row `index` of getRows() is drawn, in the overview's coordinates.
     juce::Rectangle<int> getRowBounds (size_t index) const;
 
+    // The row the keyboard has chosen, an index into getRows(); the first row until another is.
+    int getSelectedRow() const noexcept { return selectedRow; }
+    void selectRow (int index);
+
+    // The row a key moves the selection to from row `index`; `index` itself for a key that does
+    // not move it, or at the edge it moves towards.
+    static int rowAfterKey (int index, const juce::KeyPress& key);
+
     // A press on a row: its bank and control, and whether the press was on the name.
     std::function<void (int bank, int control, bool onName)> onControlChosen;
     // Escape.
@@ -86,6 +97,7 @@ private:
     bool fourteenBit = false;
     bool stale = true;
     int hoveredRow = -1;
+    int selectedRow = 0;
 
     // Laid out by resized().
     juce::Rectangle<int> titleArea, conflictArea;

@@ -129,6 +129,8 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     overview.onCloseRequested = [this] { showOverview (false); };
     overview.onControlChosen = [this] (int bank, int control, bool onName) { focusControl (bank, control, onName); };
     topBar.onOverviewClicked = [this] { showOverview (!overview.isVisible()); };
+    topBar.getPresetBar().printSheet = [this] { printSheetDialog.ask(); };
+    topBar.getPresetBar().refreshMenu();
 
     state->tree.addListener (this);
     defaultState = state->tree.createCopy();

@@ -7,6 +7,7 @@
 #include "EditorCommands.h"
 #include "Faceplate.h"
 #include "NameField.h"
+#include "PrintSheetDialog.h"
 #include "UndoRedo.h"
 #include "UnitDisplayPreview.h"
 #include "UnitMonitor.h"
@@ -62,6 +63,9 @@ public:
 
     // What the menus of the bank buttons and captions do.
     BankActions& getBankActions() noexcept { return bankActions; }
+
+    // "Print sheet…" of the preset menu.
+    PrintSheetDialog& getPrintSheetDialog() noexcept { return printSheetDialog; }
 
     void parentHierarchyChanged() override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -152,6 +156,8 @@ private:
     ConflictMarks conflictMarks{ccSliders};
     // All banks on one screen, over the controls; hidden until asked for.
     ConfigurationOverview overview{*state};
+    PrintSheetDialog printSheetDialog{*state, settings,
+                                      [this] { return topBar.getPresetBar().getConfigurationName(); }};
 
     // Over everything else, so that what the unit does shows on top; destroyed first.
     std::unique_ptr<UnitMonitor> unitMonitor;

@@ -188,7 +188,7 @@ void PresetBar::describeShortcuts (const ShortcutTexts& keys)
     saveButton.setTooltip (withKey ("Save the configuration as a new preset file", keys.saveAs) + "; " +
                            withKey ("save over the current user preset", keys.save));
     presetDisplay.setTooltip ("The preset the configuration came from, \"*\" while it has unsaved changes. Click "
-                              "for the presets, the upload history and the .syx import");
+                              "for the presets, the upload history, the .syx import and the printed sheet");
 }
 
 void PresetBar::stepTo (int index)
@@ -244,6 +244,15 @@ void PresetBar::comboBoxChanged (juce::ComboBox* box)
     {
         showLoadedPreset();
         chooseLibraryAction (id);
+        return;
+    }
+
+    if (id == PresetMenu::printSheetItemId)
+    {
+        // Not a preset: the display goes on naming the configuration, whose sheet is printed.
+        showLoadedPreset();
+        if (printSheet != nullptr)
+            printSheet();
         return;
     }
 
@@ -309,7 +318,8 @@ void PresetBar::presetListChanged (int, juce::PopupMenu presetMenu)
 void PresetBar::refreshMenu()
 {
     *presetDisplay.getRootMenu() = menu.build (
-        {loaded.isUserPreset(), loaded.getPreset().file.existsAsFile(), presetManager->hasUserPresetFolder()});
+        {loaded.isUserPreset(), loaded.getPreset().file.existsAsFile(), presetManager->hasUserPresetFolder()},
+        printSheet != nullptr);
 }
 
 void PresetBar::chooseLibraryAction (int itemId)

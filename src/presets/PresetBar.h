@@ -117,6 +117,9 @@ public:
     // the operating system's dialog; tests answer in the user's place.
     std::function<juce::File()> chooseFileToImport;
 
+    // What "Print sheet…" in the menu does; without it the menu offers no such item.
+    std::function<void()> printSheet;
+
     // Rename, duplicate, delete, show and new folder, as the menu offers them.
     PresetLibraryActions& getLibraryActions() noexcept { return libraryActions; }
 

@@ -5,6 +5,7 @@ namespace
 const juce::String uploadHistoryTitle{"Upload history"};
 const juce::String noUploadsText{"(no uploads yet)"};
 const juce::String importText{juce::String::fromUTF8 ("Import .syx\xe2\x80\xa6")};
+const juce::String printSheetText{juce::String::fromUTF8 ("Print sheet\xe2\x80\xa6")};
 
 const juce::String renameText{juce::String::fromUTF8 ("Rename\xe2\x80\xa6")};
 const juce::String duplicateText{"Duplicate"};
@@ -27,7 +28,7 @@ void PresetMenu::setPresets (juce::PopupMenu presets)
     presetMenu = std::make_unique<juce::PopupMenu> (std::move (presets));
 }
 
-juce::PopupMenu PresetMenu::build (const LibraryOffers& offers)
+juce::PopupMenu PresetMenu::build (const LibraryOffers& offers, bool offerPrintSheet)
 {
     auto menu = presetMenu != nullptr ? *presetMenu : juce::PopupMenu();
 
@@ -46,6 +47,8 @@ juce::PopupMenu PresetMenu::build (const LibraryOffers& offers)
     }
 
     menu.addItem (importItemId, importText);
+    if (offerPrintSheet)
+        menu.addItem (printSheetItemId, printSheetText);
 
     menu.addSeparator();
     menu.addItem (renameItemId, renameText, offers.userPreset);

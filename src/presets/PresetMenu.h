@@ -7,8 +7,8 @@
 #include <memory>
 
 // The preset display's menu: the presets as the manager lists them, then the latest uploads, the
-// import of a .syx file and the library's tidying. Preset items come first, so that the n-th item
-// of the display is still the n-th preset.
+// import of a .syx file, "Print sheet…" and the library's tidying. Preset items come first, so
+// that the n-th item of the display is still the n-th preset.
 class PresetMenu
 {
 public:
@@ -26,8 +26,8 @@ public:
         bool newFolder = false;
     };
 
-    // The whole menu, with the uploads of the moment.
-    juce::PopupMenu build (const LibraryOffers& offers);
+    // The whole menu, with the uploads of the moment; "Print sheet…" only when it is offered.
+    juce::PopupMenu build (const LibraryOffers& offers, bool offerPrintSheet = false);
 
     // The upload entries the menu last offered, the newest first.
     const juce::Array<UploadHistory::Entry>& getUploads() const noexcept { return uploads; }
@@ -47,6 +47,7 @@ public:
     static constexpr int showInFolderItemId = importItemId - 4;
     static constexpr int newFolderItemId = importItemId - 5;
     static constexpr int refreshItemId = importItemId - 6;
+    static constexpr int printSheetItemId = importItemId - 7;
 
 private:
     const UploadHistory* uploadHistory;

@@ -18,6 +18,7 @@ const juce::String inputChoiceKey{"midiInputChoice"};
 const juce::String inputNameKey{"midiInputName"};
 const juce::String inputIdentifierKey{"midiInputIdentifier"};
 const juce::String followsUnitBankKey{"followUnitBank"};
+const juce::String sheetPaperKey{"sheetPaper"};
 
 // How each input choice is written; words rather than numbers, so that a reordered enum never
 // turns one choice into another.
@@ -211,6 +212,17 @@ void ApplicationSettings::setFollowsUnitBank (bool follows)
 
     if (properties->needsToBeSaved())
         triggerAsyncUpdate();
+}
+
+juce::String ApplicationSettings::getSheetPaper() const { return properties->getValue (sheetPaperKey); }
+
+void ApplicationSettings::setSheetPaper (const juce::String& paperName)
+{
+    if (paperName == getSheetPaper())
+        return;
+
+    properties->setValue (sheetPaperKey, paperName);
+    triggerAsyncUpdate();
 }
 
 juce::String ApplicationSettings::getWindowState() const { return properties->getValue (windowStateKey); }

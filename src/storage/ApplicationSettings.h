@@ -60,6 +60,10 @@ public:
     bool getFollowsUnitBank() const;
     void setFollowsUnitBank (bool follows);
 
+    // The paper of the last sheet printed, by its name ("a4", "letter"); empty until one was.
+    juce::String getSheetPaper() const;
+    void setSheetPaper (const juce::String& paperName);
+
     // The main window's place and size as juce::ResizableWindow describes them; empty until a
     // window was placed.
     juce::String getWindowState() const;

@@ -25,6 +25,10 @@
 //                       controller beyond the controls' range (marked for that too), B1 and B3 on
 //                       one note
 //   overview.png        the overview of all banks over the editor, with names and those conflicts
+//   overview-selected.png  the same with a row chosen with the keyboard (bank B button 2)
+//   print.png           "Print sheet…": the question of the paper over the editor
+//   printed-sheet.png   the sheet it writes when answered with a PNG file
+//   printed.png         what it says once written
 #include "app/MainComponent.h"
 #include "device/UnitModel.h"
 #include "editor/AboutWindow.h"
@@ -362,6 +366,55 @@ int main (int argc, char** argv)
             letMessagesRun();
             ok &= writePng (colliding.createComponentSnapshot (colliding.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("overview.png"));
+
+            if (auto* overview = editor->findChildWithID ("overview"))
+            {
+                for (const auto key : {juce::KeyPress::homeKey, juce::KeyPress::downKey, juce::KeyPress::rightKey,
+                                       juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey,
+                                       juce::KeyPress::downKey, juce::KeyPress::downKey})
+                    overview->keyPressed (juce::KeyPress (key));
+                letMessagesRun();
+                ok &= writePng (colliding.createComponentSnapshot (colliding.getLocalBounds(), true, 1.0f),
+                                folder.getChildFile ("overview-selected.png"));
+                overview->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+                letMessagesRun();
+            }
+
+            // "Print sheet…": its question over the editor, then what it writes and says.
+            const auto overEditor = [&colliding] (juce::Component& box)
+            {
+                auto composed = colliding.createComponentSnapshot (colliding.getLocalBounds(), true, 1.0f);
+                juce::Graphics g (composed);
+                const auto picture = box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f);
+                g.drawImageAt (picture, (mainWidth - picture.getWidth()) / 2, (mainHeight - picture.getHeight()) / 2);
+                return composed;
+            };
+            auto& printing = editor->getPrintSheetDialog();
+            const auto sheetFile = folder.getChildFile ("printed-sheet.png");
+            printing.chooseFile = [sheetFile] (const juce::File&, const juce::String&) { return sheetFile; };
+            printing.ask();
+            letMessagesRun();
+            if (auto* question = printing.getQuestion())
+            {
+                ok &= writePng (overEditor (*question), folder.getChildFile ("print.png"));
+                static_cast<juce::Component*> (question)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                letMessagesRun();
+                letMessagesRun();
+                if (auto* said = topmostOfType<juce::AlertWindow>())
+                {
+                    ok &= writePng (overEditor (*said), folder.getChildFile ("printed.png"));
+                    said->exitModalState (0);
+                    letMessagesRun();
+                }
+                std::cout << (sheetFile.existsAsFile() ? "wrote " : "FAILED to write ") << sheetFile.getFullPathName()
+                          << "\n";
+                ok &= sheetFile.existsAsFile();
+            }
+            else
+            {
+                std::cout << "FAILED: Print sheet asked nothing\n";
+                ok = false;
+            }
         }
 
         {
