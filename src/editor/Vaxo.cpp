@@ -125,6 +125,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     dressControls();
 
     conflictMarks.addTo (*this);
+    compare.addTo (*this);
     addChildComponent (overview);
     overview.onCloseRequested = [this] { showOverview (false); };
     overview.onControlChosen = [this] (int bank, int control, bool onName) { focusControl (bank, control, onName); };
@@ -365,6 +366,7 @@ void Vaxo::resized()
     }
 
     conflictMarks.place();
+    compare.place (layout, getLocalBounds());
     // Below the top bar, whose button closes it again.
     overview.setBounds (getLocalBounds().withTrimmedTop (layout.topBar.getBottom()));
 
@@ -437,6 +439,8 @@ bool Vaxo::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey && overview.isVisible())
         showOverview (false);
+    else if (key == juce::KeyPress::escapeKey)
+        compare.leave();
 
     // Every key that reaches the editor stops here, handled or not: the commands' keys were
     // offered to the command manager on the way.
@@ -454,6 +458,7 @@ void Vaxo::selectBank (int bank)
     selectedBank = bank;
     binding.show (selectedBank);
     showConflicts();
+    compare.bankShown();
 }
 
 void Vaxo::showConflicts() { conflictMarks.show (conflicts::find (state->tree), selectedBank); }
