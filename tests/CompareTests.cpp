@@ -446,5 +446,10 @@ TEST_F (CompareTest, TheButtonOpensTheMenuAndTheListFitsBesideTheControls)
         ASSERT_NE (control, nullptr);
         EXPECT_FALSE (panel->getBounds().intersects (control->getBounds())) << control->getName();
     }
+    // The preview of the unit's display, under the faceplate, does not peek out beneath it.
+    auto* preview = editor.findChildWithID ("unitDisplayPreview");
+    ASSERT_NE (preview, nullptr);
+    EXPECT_TRUE (panel->getBounds().contains (preview->getBounds()))
+        << panel->getBounds().toString() << " " << preview->getBounds().toString();
 }
 } // namespace

@@ -70,19 +70,27 @@ CompareController::~CompareController()
 
 void CompareController::addTo (juce::Component& editorComponent)
 {
-    editorComponent.addChildComponent (marks);
+    // The outlines above the list: the outline of a control beside it may reach over its edge.
     editorComponent.addChildComponent (panel);
+    editorComponent.addChildComponent (marks);
 }
 
 void CompareController::place (const EditorLayout& layout, juce::Rectangle<int> editorBounds)
 {
     marks.setBounds (editorBounds);
 
-    const auto left = layout.ccSliders[1].getRight() + conflictMarkRoom;
-    const auto right = juce::jmin (layout.ccSliders[2].getX(), layout.screenBrightnessSlider.getX()) - outlineRoom;
+    // Over the faceplate whole, which is wider than that in a tall window; the conflict marks lie
+    // above the list then.
+    const auto left = juce::jmin (layout.ccSliders[1].getRight() + conflictMarkRoom, layout.faceplate.getX() - 2);
+    const auto right =
+        juce::jmax (juce::jmin (layout.ccSliders[2].getX(), layout.screenBrightnessSlider.getX()) - outlineRoom,
+                    layout.faceplate.getRight() + 2);
     const auto top = layout.midiChannelLabel.getBottom() + panelMargin;
-    panel.setBounds (
-        juce::Rectangle<int>::leftTopRightBottom (left, top, right, editorBounds.getBottom() - panelMargin));
+    // The preview of the unit's display, under the faceplate, is covered whole, even where it
+    // reaches nearly to the window's edge.
+    const auto bottom = juce::jmin (editorBounds.getBottom(), juce::jmax (editorBounds.getBottom() - panelMargin,
+                                                                          layout.displayPreview.getBottom() + 2));
+    panel.setBounds (juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom));
 }
 
 juce::PopupMenu CompareController::makeMenu()

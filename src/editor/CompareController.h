@@ -47,7 +47,7 @@ public:
     explicit CompareController (Editor editor);
     ~CompareController() override;
 
-    // Adds the outlines and the list to the editor, hidden, above the children it holds now.
+    // Adds the list and the outlines to the editor, hidden, above the children it holds now.
     void addTo (juce::Component& editor);
 
     // The outlines over the whole editor, the list over the faceplate between the inner columns,

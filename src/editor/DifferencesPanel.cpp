@@ -4,12 +4,15 @@
 #include "model/Identifiers.h"
 #include "ui/Palette.h"
 
+#include <vector>
+
 namespace
 {
 // A line's height follows the panel's, within these bounds, so that the panel keeps its look at
 // any window size.
 constexpr float lineShare = 0.042f;
 constexpr int smallestLine = 17, largestLine = 30;
+constexpr float widthInLines = 16.0f;
 constexpr float textShareOfLine = 0.68f;
 constexpr float cornerSize = 6.0f;
 
@@ -18,6 +21,7 @@ const juce::Colour rule = palette::foreground.withAlpha (0.6f);
 const juce::Colour hovered = palette::foreground.withAlpha (0.14f);
 
 const juce::String leaveText{"Leave compare"};
+constexpr juce::juce_wchar arrowCharacter = 0x2192, arrowPlaceholder = 'M';
 } // namespace
 
 DifferencesPanel::DifferencesPanel()
@@ -83,7 +87,7 @@ void DifferencesPanel::show (const juce::String& against, bool unitTerms,
     else
         summary.setText (juce::String (count) + (count == 1 ? " difference" : " differences") +
                              (unitTerms ? " in what the unit receives" : " in every parameter") +
-                             juce::String::fromUTF8 (" (its value \xe2\x86\x92 the editor's)"),
+                             " (from its value to the editor's)",
                          juce::dontSendNotification);
     summary.setTooltip (summary.getText());
 
@@ -111,7 +115,10 @@ void DifferencesPanel::paint (juce::Graphics& g)
 
 void DifferencesPanel::resized()
 {
-    const auto line = juce::jlimit (smallestLine, largestLine, juce::roundToInt ((float) getHeight() * lineShare));
+    // In a tall, narrow window the width decides.
+    const auto line = juce::jlimit (
+        smallestLine, largestLine,
+        juce::roundToInt (juce::jmin ((float) getHeight() * lineShare, (float) getWidth() / widthInLines)));
     const auto font = juce::Font ((float) line * textShareOfLine);
 
     title.setFont (font.boldened());
@@ -166,9 +173,45 @@ void DifferencesPanel::paintListBoxItem (int row, juce::Graphics& g, int width, 
     }
 
     g.setColour (onScreen ? palette::foreground : dimmed);
-    g.setFont (juce::Font ((float) height * textShareOfLine));
-    g.drawFittedText (lines[row], juce::Rectangle<int> (10, 0, width - 12, height), juce::Justification::centredLeft, 1,
-                      0.85f);
+    drawLine (g, lines[row], juce::Font ((float) height * textShareOfLine),
+              juce::Rectangle<int> (10, 0, width - 12, height).toFloat());
+}
+
+void DifferencesPanel::drawLine (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                                 juce::Rectangle<float> area)
+{
+    // The surface's faces have no arrow: a letter as wide as one holds its place, and the arrow
+    // is drawn there. On one line each character is one glyph, so the places are the characters'.
+    std::vector<int> arrows;
+    auto laidOut = text;
+    for (int i = 0; i < text.length(); ++i)
+        if (text[i] == arrowCharacter)
+            arrows.push_back (i);
+    for (const auto i : arrows)
+        laidOut = laidOut.replaceSection (i, 1, juce::String::charToString (arrowPlaceholder));
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, laidOut, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                          juce::Justification::centredLeft, 1, 0.85f);
+
+    for (auto it = arrows.rbegin(); it != arrows.rend(); ++it)
+    {
+        const auto i = *it;
+        if (i >= glyphs.getNumGlyphs() || glyphs.getGlyph (i).getCharacter() != arrowPlaceholder)
+            continue; // cut off with the end of a line too long to show
+
+        const auto& glyph = glyphs.getGlyph (i);
+        const auto y = glyph.getBaselineY() - font.getAscent() * 0.3f;
+        const auto inset = glyph.getBounds().getWidth() * 0.1f;
+        juce::Path arrow;
+        arrow.addArrow ({glyph.getLeft() + inset, y, glyph.getRight() - inset, y},
+                        juce::jmax (1.0f, font.getHeight() / 14.0f), font.getHeight() * 0.32f,
+                        font.getHeight() * 0.28f);
+        g.fillPath (arrow);
+        glyphs.removeRangeOfGlyphs (i, 1);
+    }
+
+    glyphs.draw (g);
 }
 
 void DifferencesPanel::listBoxItemClicked (int row, const juce::MouseEvent&)

@@ -46,6 +46,10 @@ private:
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     juce::String getTooltipForRow (int row) override { return lines[row]; }
 
+    // One line, fitted to the area, its arrows drawn.
+    static void drawLine (juce::Graphics& g, const juce::String& text, const juce::Font& font,
+                          juce::Rectangle<float> area);
+
     juce::Label title, summary;
     juce::ListBox list;
     juce::TextButton leaveButton;

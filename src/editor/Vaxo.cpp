@@ -124,8 +124,9 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
 {
     dressControls();
 
-    conflictMarks.addTo (*this);
+    // The conflict marks over the list of differences, which covers the faceplate whole.
     compare.addTo (*this);
+    conflictMarks.addTo (*this);
     addChildComponent (overview);
     overview.onCloseRequested = [this] { showOverview (false); };
     overview.onControlChosen = [this] (int bank, int control, bool onName) { focusControl (bank, control, onName); };
