@@ -400,7 +400,7 @@ TEST_F (CompareTest, AFileThatCannotBeLoadedIsRefusedWithTheLoadersWords)
 
 TEST_F (CompareTest, TheLastUploadToTheChosenOutputIsComparedAsTheUnitReceivesIt)
 {
-    const auto uploadItem = [this] { return findItem (editor.getCompare().makeMenu(), "The last upload to"); };
+    const auto uploadItem = [this] { return findItem (editor.getCompare().makeMenu(), "The last upload"); };
 
     ASSERT_NE (uploadItem(), nullptr);
     EXPECT_FALSE (uploadItem()->isEnabled);
@@ -410,7 +410,7 @@ TEST_F (CompareTest, TheLastUploadToTheChosenOutputIsComparedAsTheUnitReceivesIt
     editor.topBar.pollOutputs();
     editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_FALSE (uploadItem()->isEnabled);
-    EXPECT_TRUE (uploadItem()->text.contains ("VAXO (nothing was sent to it yet)")) << uploadItem()->text;
+    EXPECT_TRUE (uploadItem()->text.contains ("The last upload to VAXO (nothing sent yet)")) << uploadItem()->text;
 
     state.setParameter (ids::fader4_text, "Reverb", 1);
     editor.uploadButton.triggerClick();

@@ -155,12 +155,11 @@ juce::PopupMenu::Item CompareController::makeLastUploadItem()
 {
     const auto& output = editor.topBar.getChosenOutput();
     if (output.name.isEmpty())
-        return juce::PopupMenu::Item ("The last upload to the chosen output (no output is chosen)").setEnabled (false);
+        return juce::PopupMenu::Item ("The last upload (no output is chosen)").setEnabled (false);
 
     const auto delivery = editor.settings.getLastDelivery (output.name);
     if (!delivery.has_value())
-        return juce::PopupMenu::Item ("The last upload to " + output.name + " (nothing was sent to it yet)")
-            .setEnabled (false);
+        return juce::PopupMenu::Item ("The last upload to " + output.name + " (nothing sent yet)").setEnabled (false);
 
     return juce::PopupMenu::Item ("The last upload to " + output.name + " (" +
                                   delivery->time.formatted ("%d %b %H:%M") + ")");

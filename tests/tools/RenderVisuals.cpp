@@ -29,6 +29,7 @@
 //                       outlined (a controller, a name, a range, the resolution, the channel), the
 //                       list of every difference beside them; compare-WxH.png at other sizes
 //   compare-equal.png   compared with a configuration that is the same: "No differences"
+//   compare-menu.png    the compare button's menu, while comparing
 #include "app/MainComponent.h"
 #include "device/UnitModel.h"
 #include "editor/AboutWindow.h"
@@ -394,6 +395,10 @@ int main (int argc, char** argv)
             letMessagesRun();
             ok &= writePng (comparing.createComponentSnapshot (comparing.getLocalBounds(), true, 1.0f),
                             folder.getChildFile ("compare.png"));
+
+            ok &= writeWithMenuOpen (
+                comparing, [&editor] { editor.topBar.getCompareButton().triggerClick(); }, "compare menu",
+                folder.getChildFile ("compare-menu.png"));
 
             for (const auto& [width, height] : {std::pair{1280, 600}, std::pair{800, 1000}, std::pair{1600, 1200}})
             {
