@@ -429,6 +429,34 @@ TEST_F (CompareTest, TheLastUploadToTheChosenOutputIsComparedAsTheUnitReceivesIt
                juce::StringArray{juce::String::fromUTF8 ("bank B fader 4 name: \"Rever\" \xe2\x86\x92 \"Delay\"")});
 }
 
+// The library's presets are offered as the preset menu lists them, folders as submenus.
+TEST_F (CompareTest, ThePresetsOfTheLibraryAreOfferedInTheirFolders)
+{
+    const auto folder = preset_testing::userPresetFolder().getChildFile ("Live sets");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("Club night.preset");
+    ASSERT_TRUE (savePresetToFile (configurationWith ({{ids::channel_select, 7, global}}), file));
+    written.push_back (file);
+    written.push_back (folder);
+    editor.topBar.getPresetManager().refreshPresetList();
+
+    const auto menu = editor.getCompare().makeMenu();
+    const auto* presets = findItem (menu, "A preset of the library");
+    ASSERT_NE (presets, nullptr);
+    ASSERT_NE (presets->subMenu, nullptr);
+    const auto* liveSets = findItem (*presets->subMenu, "Live sets");
+    ASSERT_NE (liveSets, nullptr);
+    ASSERT_NE (liveSets->subMenu, nullptr);
+    const auto* club = findItem (*liveSets->subMenu, "Club night");
+    ASSERT_NE (club, nullptr);
+
+    club->action();
+    pumpMessages();
+    EXPECT_TRUE (panel->getTitle().contains ("the preset \"Club night\"")) << panel->getTitle();
+    EXPECT_EQ (panel->getLines(), juce::StringArray{juce::String::fromUTF8 ("MIDI channel: 7 \xe2\x86\x92 1")});
+    EXPECT_EQ (outlined(), std::set<juce::Component*>{&editor.midiChannelSlider});
+}
+
 TEST_F (CompareTest, TheButtonOpensTheMenuAndTheListFitsBesideTheControls)
 {
     EXPECT_TRUE (compareButton->getTooltip().isNotEmpty());
