@@ -353,6 +353,7 @@ TEST_F (CompareTest, LeavingRemovesEveryMark)
 
         // Left, nothing follows the model any more.
         state.setParameter (ids::fader2_cc, 41, 0);
+        pumpMessages();
         EXPECT_TRUE (outlined().empty());
         state.tree = configurationWith ({});
     }
@@ -425,6 +426,7 @@ TEST_F (CompareTest, TheLastUploadToTheChosenOutputIsComparedAsTheUnitReceivesIt
     EXPECT_TRUE (panel->getLines().isEmpty()) << panel->getLines().joinIntoString ("\n");
 
     state.setParameter (ids::fader4_text, "Delay", 1);
+    pumpMessages();
     EXPECT_EQ (panel->getLines(),
                juce::StringArray{juce::String::fromUTF8 ("bank B fader 4 name: \"Rever\" \xe2\x86\x92 \"Delay\"")});
 }

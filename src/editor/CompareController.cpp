@@ -262,6 +262,7 @@ void CompareController::leave()
 
     comparing = false;
     editor.state.tree.removeListener (this);
+    cancelPendingUpdate();
     other = {};
     differences.clear();
 
@@ -278,6 +279,7 @@ void CompareController::compareAgain()
     if (!comparing)
         return;
 
+    cancelPendingUpdate();
     // The editor's configuration is the second side: each difference names its parameter there.
     differences = configurationDiff::compare (other, editor.state.tree, terms);
     panel.show (against, terms == configurationDiff::Terms::asTheUnitReceives, differences, editor.bankShown());

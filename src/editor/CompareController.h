@@ -19,12 +19,12 @@
 // chosen: a preset of the library, a .preset or .syx file, what the chosen output was last sent,
 // or the factory configuration. While comparing, every control of the bank shown whose value
 // differs is outlined (DifferenceMarks) and every difference is listed (DifferencesPanel), in the
-// comparison's own words (see configurationDiff). Edits, undo and loads are compared again as
-// they happen; leaving removes every mark.
+// comparison's own words (see configurationDiff). Edits, undo and loads are compared again once
+// the message loop has handled them; leaving removes every mark.
 //
 // Against a .syx file or an upload, what the unit receives is compared; against a preset or the
 // factory configuration, every parameter, names in full: as `vaxo-cli diff` does.
-class CompareController final : private juce::ValueTree::Listener
+class CompareController final : private juce::ValueTree::Listener, private juce::AsyncUpdater
 {
 public:
     // What the comparison works on; all of it outlives the controller.
@@ -84,10 +84,14 @@ public:
     std::function<juce::File()> chooseFile;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { compareAgain(); }
-    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { compareAgain(); }
-    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { compareAgain(); }
-    void valueTreeRedirected (juce::ValueTree&) override { compareAgain(); }
+    // A comparison in what the unit receives costs about half a millisecond; a bank operation
+    // writes dozens of parameters. All the changes of one pass of the message loop are compared
+    // once, after it.
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { triggerAsyncUpdate(); }
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { triggerAsyncUpdate(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { triggerAsyncUpdate(); }
+    void valueTreeRedirected (juce::ValueTree&) override { triggerAsyncUpdate(); }
+    void handleAsyncUpdate() override { compareAgain(); }
 
     void start (const juce::ValueTree& configuration, configurationDiff::Terms terms, const juce::String& against);
     void compareAgain();
