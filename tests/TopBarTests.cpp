@@ -193,7 +193,7 @@ TEST_F (TopBar, PressListsTheOutputsWithIdsFromOne)
     {
         juce::Point<int> place;
         bool onLabel;
-    } presses[] = {{{60, 18}, true}, {{176, 18}, false}};
+    } presses[] = {{{60, 18}, true}, {{124, 18}, false}};
 
     for (const auto& press : presses)
     {
@@ -371,10 +371,12 @@ TEST_F (TopBar, ChildrenSitAtTheirFractionsAtEverySize)
     TopBarOnScreen screen;
     auto* about = screen.findChildWithText ("about");
     ASSERT_NE (about, nullptr);
-    ASSERT_EQ (screen.topBar.getNumChildComponents(), 4);
+    ASSERT_EQ (screen.topBar.getNumChildComponents(), 5);
     auto* presetBar = screen.topBar.getChildComponent (0);
     auto* overview = screen.topBar.findChildWithID ("overviewButton");
     ASSERT_NE (overview, nullptr);
+    auto* compare = screen.topBar.findChildWithID ("compareButton");
+    ASSERT_NE (compare, nullptr);
 
     const juce::Rectangle<int> sizes[] = {{0, 0, 800, 60}, {0, 0, 1280, 96}, {0, 0, 333, 41}};
     for (const auto& size : sizes)
@@ -382,7 +384,8 @@ TEST_F (TopBar, ChildrenSitAtTheirFractionsAtEverySize)
         SCOPED_TRACE (size.toString());
         screen.topBar.setBounds (size);
 
-        EXPECT_EQ (screen.topBar.deviceCombo.getBounds(), relativeBounds (size, 0.355f, 0.2f, 0.225f, 0.6f));
+        EXPECT_EQ (screen.topBar.deviceCombo.getBounds(), relativeBounds (size, 0.355f, 0.2f, 0.16f, 0.6f));
+        EXPECT_EQ (compare->getBounds(), relativeBounds (size, 0.52f, 0.2f, 0.06f, 0.6f));
         EXPECT_EQ (overview->getBounds(), relativeBounds (size, 0.585f, 0.2f, 0.06f, 0.6f));
         EXPECT_EQ (about->getBounds(), relativeBounds (size, 0.65f, 0.2f, 0.05f, 0.6f));
         EXPECT_EQ (presetBar->getBounds(), relativeBounds (size, 0.0f, 0.0625f, 0.35f, 0.875f));

@@ -124,6 +124,8 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
 {
     dressControls();
 
+    // The conflict marks over the list of differences, which covers the faceplate whole.
+    compare.addTo (*this);
     conflictMarks.addTo (*this);
     addChildComponent (overview);
     overview.onCloseRequested = [this] { showOverview (false); };
@@ -367,6 +369,7 @@ void Vaxo::resized()
     }
 
     conflictMarks.place();
+    compare.place (layout, getLocalBounds());
     // Below the top bar, whose button closes it again.
     overview.setBounds (getLocalBounds().withTrimmedTop (layout.topBar.getBottom()));
 
@@ -439,6 +442,8 @@ bool Vaxo::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey && overview.isVisible())
         showOverview (false);
+    else if (key == juce::KeyPress::escapeKey)
+        compare.leave();
 
     // Every key that reaches the editor stops here, handled or not: the commands' keys were
     // offered to the command manager on the way.
@@ -456,6 +461,7 @@ void Vaxo::selectBank (int bank)
     selectedBank = bank;
     binding.show (selectedBank);
     showConflicts();
+    compare.bankShown();
 }
 
 void Vaxo::showConflicts() { conflictMarks.show (conflicts::find (state->tree), selectedBank); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BankActions.h"
+#include "CompareController.h"
 #include "ConfigurationOverview.h"
 #include "ConflictMarks.h"
 #include "ControlBinding.h"
@@ -26,7 +27,8 @@
 // controls and composes the parts that give them their jobs: where they stand (EditorLayout),
 // which parameter each writes and shows (ControlBinding), the keyboard commands (EditorCommands),
 // the bank and strip operations (BankActions), undo that shows the bank it changes (UndoRedo),
-// UPLOAD's mark and tooltip (UploadStatus), and listening to the unit (UnitMonitor).
+// UPLOAD's mark and tooltip (UploadStatus), comparing with another configuration
+// (CompareController), and listening to the unit (UnitMonitor).
 class Vaxo final : public juce::Component,
                    private juce::ValueTree::Listener,
                    private juce::Slider::Listener,
@@ -66,6 +68,8 @@ public:
 
     // "Print sheet…" of the preset menu.
     PrintSheetDialog& getPrintSheetDialog() noexcept { return printSheetDialog; }
+    // "Compare with": its menu, the outlines and the list of differences.
+    CompareController& getCompare() noexcept { return compare; }
 
     void parentHierarchyChanged() override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -158,6 +162,8 @@ private:
     ConfigurationOverview overview{*state};
     PrintSheetDialog printSheetDialog{*state, settings,
                                       [this] { return topBar.getPresetBar().getConfigurationName(); }};
+    CompareController compare{{*state, binding, topBar, settings, [this] { return selectedBank; },
+                               [this] (int bank) { selectBank (bank); }, [this] { showOverview (false); }}};
 
     // Over everything else, so that what the unit does shows on top; destroyed first.
     std::unique_ptr<UnitMonitor> unitMonitor;

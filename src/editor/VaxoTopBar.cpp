@@ -28,11 +28,14 @@ constexpr float outlineCornerSize = 10.0f, outlineThickness = 1.0f;
 constexpr float logoX = 0.9f, logoY = 0.35f, logoWidth = 0.1f, logoHeight = 0.3f;
 
 constexpr float presetBarX = 0.0f, presetBarY = 0.0625f, presetBarWidth = 0.35f, presetBarHeight = 0.875f;
-constexpr float chooserX = 0.355f, chooserY = 0.2f, chooserWidth = 0.225f, chooserHeight = 0.6f;
+constexpr float chooserX = 0.355f, chooserY = 0.2f, chooserWidth = 0.16f, chooserHeight = 0.6f;
 constexpr float aboutX = 0.65f, aboutY = 0.2f, aboutWidth = 0.05f, aboutHeight = 0.6f;
 // Between the output chooser and "about"; right of "about" lie the input chooser and the unit check.
 constexpr float overviewX = 0.585f, overviewY = 0.2f, overviewWidth = 0.06f, overviewHeight = 0.6f;
 const juce::String overviewButtonText{"overview"};
+// Between the output chooser and the overview.
+constexpr float compareX = 0.52f, compareY = 0.2f, compareWidth = 0.06f, compareHeight = 0.6f;
+const juce::String compareButtonText{"compare"};
 
 // An item id of 0 means "no item" to a combo box, so ids count list positions from one.
 constexpr int firstItemId = 1;
@@ -75,6 +78,18 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, A
     {
         if (onOverviewClicked != nullptr)
             onOverviewClicked();
+    };
+
+    addAndMakeVisible (compareButton);
+    compareButton.setComponentID ("compareButton");
+    compareButton.setColour (juce::TextButton::buttonColourId, palette::background);
+    compareButton.setButtonText (compareButtonText);
+    compareButton.setTooltip ("Compare with a preset, a .preset or .syx file, the last upload or the factory "
+                              "configuration: the controls that differ are outlined and the differences listed");
+    compareButton.onClick = [this]
+    {
+        if (onCompareClicked != nullptr)
+            onCompareClicked();
     };
 
     // Presses on the chooser and on its inner label reach the chooser first, then this listener.
@@ -238,4 +253,5 @@ void VaxoTopBar::resized()
     deviceCombo.setBoundsRelative (chooserX, chooserY, chooserWidth, chooserHeight);
     aboutButton.setBoundsRelative (aboutX, aboutY, aboutWidth, aboutHeight);
     overviewButton.setBoundsRelative (overviewX, overviewY, overviewWidth, overviewHeight);
+    compareButton.setBoundsRelative (compareX, compareY, compareWidth, compareHeight);
 }

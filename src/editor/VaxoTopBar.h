@@ -65,6 +65,11 @@ public:
     // What the overview button does, and its tooltip (which names its key).
     std::function<void()> onOverviewClicked;
     void setOverviewTooltip (const juce::String& text) { overviewButton.setTooltip (text); }
+
+    // What the compare button does (it opens the "Compare with" menu), and the button itself,
+    // which the menu stands by.
+    std::function<void()> onCompareClicked;
+    juce::Button& getCompareButton() noexcept { return compareButton; }
     PresetManagerUI& getPresetManager() noexcept { return *presetManager; }
 
     void mouseDown (const juce::MouseEvent& e) override;
@@ -105,6 +110,8 @@ private:
     juce::TextButton aboutButton;
     // Opens the overview of all banks; component id "overviewButton".
     juce::TextButton overviewButton;
+    // Opens the "Compare with" menu; component id "compareButton".
+    juce::TextButton compareButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VaxoTopBar)
 };

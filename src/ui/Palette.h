@@ -22,6 +22,8 @@ inline const juce::Colour activity{0xffffb340};
 inline const juce::Colour confirmed{0xff30d158};
 // UPLOAD's mark: the one accent among the controls.
 inline const juce::Colour uploadMark{0xffff9f0a};
+// A control whose value differs from the configuration it is compared with.
+inline const juce::Colour difference{0xff64d2ff};
 
 // The unit's display and the preview of it.
 inline const juce::Colour unitDisplay{0xfffffcfc};

@@ -29,6 +29,11 @@
 //   print.png           "Print sheet…": the question of the paper over the editor
 //   printed-sheet.png   the sheet it writes when answered with a PNG file
 //   printed.png         what it says once written
+//   compare.png         compared with the factory configuration: the controls of bank A that differ
+//                       outlined (a controller, a name, a range, the resolution, the channel), the
+//                       list of every difference beside them; compare-WxH.png at other sizes
+//   compare-equal.png   compared with a configuration that is the same: "No differences"
+//   compare-menu.png    the compare button's menu, while comparing
 #include "app/MainComponent.h"
 #include "device/UnitModel.h"
 #include "editor/AboutWindow.h"
@@ -414,6 +419,47 @@ int main (int argc, char** argv)
             {
                 std::cout << "FAILED: Print sheet asked nothing\n";
                 ok = false;
+            }
+        }
+
+        {
+            RecordingMidiOutputs outputs;
+            MainComponent comparing (outputs, library);
+            comparing.setSize (mainWidth, mainHeight);
+            letMessagesRun();
+
+            auto& editor = *comparing.getEditor();
+            auto& state = comparing.getControllerState();
+            editor.getCompare().compareWithFactoryConfiguration();
+            letMessagesRun();
+            ok &= writePng (comparing.createComponentSnapshot (comparing.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("compare-equal.png"));
+
+            state.setParameter (ids::midi14BitToggle, true, ids::globalBank);
+            state.setParameter (ids::channel_select, 10, ids::globalBank);
+            state.setParameter (ids::fader2_cc_14b, 7, 0);
+            state.setParameter (ids::fader1_text, "Filter cutoff of the lead", 0);
+            state.setParameter (ids::max3_msb, 100, 0);
+            state.setParameter (ids::button3_cc, 60, 0);
+            state.setParameter (ids::button2_text, "Kick drum sample", 1);
+            state.setParameter (ids::fader4_cc, 99, 2);
+            for (int bank = 0; bank < 4; ++bank)
+                state.setParameter (ids::fader3_text, juce::String (juce::CharPointer_UTF8 ("Hall\xc3\xa9")), bank);
+            letMessagesRun();
+            ok &= writePng (comparing.createComponentSnapshot (comparing.getLocalBounds(), true, 1.0f),
+                            folder.getChildFile ("compare.png"));
+
+            ok &= writeWithMenuOpen (
+                comparing, [&editor] { editor.topBar.getCompareButton().triggerClick(); }, "compare menu",
+                folder.getChildFile ("compare-menu.png"));
+
+            for (const auto& [width, height] : {std::pair{1280, 600}, std::pair{800, 1000}, std::pair{1600, 1200}})
+            {
+                comparing.setSize (width, height);
+                letMessagesRun();
+                ok &= writePng (
+                    comparing.createComponentSnapshot (comparing.getLocalBounds(), true, 1.0f),
+                    folder.getChildFile ("compare-" + juce::String (width) + "x" + juce::String (height) + ".png"));
             }
         }
 
