@@ -129,7 +129,6 @@ private:
     void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
 
     void dressControls();
-    void dressTooltips();
     void fitSectionCaptions();
     void refreshControls();
     // The conflict marks of the bank shown, from the model as it is now.
