@@ -5,11 +5,13 @@
 #include "editor/ActivityClock.h"
 #include "editor/Vaxo.h"
 #include "editor/VirtualUnit.h"
+#include "model/BankOperations.h"
 #include "model/Identifiers.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/ScriptedMidiInputs.h"
 #include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
+#include "support/UserActions.h"
 
 #include <cmath>
 
@@ -105,7 +107,7 @@ struct Bench
     ScriptedMidiInputs inputs;
     MainComponent main{outputs, library.folder, inputs};
     Vaxo& editor = *main.getEditor();
-    UnitMonitor& monitor = *editor.getUnitMonitor();
+    UnitMonitor& monitor = *testing_support::findUnitMonitor (editor);
     ControllerState& state = main.getControllerState();
     UnitModel unit;
 };
@@ -327,7 +329,7 @@ TEST (UnitMonitorInterpretation, TheUnitIsReadByWhatWasLastSentToIt)
          "fader 3 sent CC 18; this configuration has 60" + dash +
              "CC 18 is what was last sent; your change to 60 was not uploaded",
          true},
-        {"banks A and C swapped on screen", true, [] (Vaxo& e) { e.getBankActions().swapBanks (0, 2); },
+        {"banks A and C swapped on screen", true, [] (Vaxo& e) { bankOperations::swap (*e.state, 0, 2); },
          UnitInterpretation::Basis::lastSent, 16,
          "Interpreted as last sent to " + unitName + ", TIME; your 16 unsent changes are not in it", "same", 2,
          "fader 3 sent CC 18; this configuration has 26", true},
@@ -366,7 +368,7 @@ TEST (UnitMonitorInterpretation, TheUnitIsReadByWhatWasLastSentToIt)
             bench.upload();
         if (c.afterwards)
             c.afterwards (editor);
-        editor.selectBank (0);
+        editor.bankButtons[0].triggerClick();
         pumpMessages();
 
         const auto& interpretation = monitor.getInterpretation();
@@ -728,7 +730,7 @@ TEST (VirtualUnit, StandsInForTheUnitFromUploadToCheck)
     VirtualUnit unit (systemOutputs, systemInputs);
     MainComponent main (unit.getOutputs(), library.folder, unit.getInputs());
     auto& editor = *main.getEditor();
-    auto& monitor = *editor.getUnitMonitor();
+    auto& monitor = *testing_support::findUnitMonitor (editor);
     editor.topBar.setPollInterval (0);
     monitor.inputChooser.setPollInterval (0);
     pumpMessages();
@@ -866,7 +868,7 @@ struct EditorRun
 
     MainComponent main;
     Vaxo& editor = *main.getEditor();
-    UnitMonitor& monitor = *editor.getUnitMonitor();
+    UnitMonitor& monitor = *testing_support::findUnitMonitor (editor);
 };
 
 } // namespace
