@@ -23,6 +23,16 @@ struct TemporaryLibrary
     const juce::File folder = juce::File::createTempFile ("vaxo-bench-library");
 };
 
+// One pass of the message loop, as between two mouse moves: what the last step posted (the marks'
+// updates) is handled, and nothing waits for a timer.
+void handlePostedMessages()
+{
+    auto handled = false;
+    juce::MessageManager::callAsync ([&handled] { handled = true; });
+    while (!handled)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+}
+
 // Moves fader 1's range between two settings that differ in all four parts (both MSBs and both
 // LSBs): four writes, each refreshing the global section and the selected bank before the next.
 struct RangeDrag
@@ -87,7 +97,7 @@ void rangeDragStep14BitWithMarks (benchmark::State& benchState)
     for (auto _ : benchState)
     {
         drag.step (main.getUndoManager());
-        editor.updateUnitMark();
+        handlePostedMessages();
         benchmark::DoNotOptimize (presetBar.hasUnsavedChanges());
     }
 }

@@ -6,6 +6,7 @@
 #include "editor/Vaxo.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/ScriptedMidiInputs.h"
+#include "support/UserActions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,7 @@ struct ListeningEditor
     ScriptedMidiInputs inputs;
     MainComponent main{outputs, library.folder, inputs};
     Vaxo& editor = *main.getEditor();
-    UnitMonitor& monitor = *editor.getUnitMonitor();
+    UnitMonitor& monitor = *testing_support::findUnitMonitor (editor);
 };
 
 double median (std::vector<double> values)

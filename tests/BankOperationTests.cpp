@@ -5,12 +5,15 @@
 #include "editor/Vaxo.h"
 #include "model/BankOperations.h"
 #include "model/ParameterTable.h"
+#include "support/Display.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
+#include "support/UserActions.h"
 
 #include <gtest/gtest.h>
 
 using namespace preset_testing;
+using testing_support::chooseFromMenuOf;
 using testing_support::pumpMessages;
 using Kind = bankOperations::Kind;
 
@@ -43,6 +46,38 @@ std::vector<juce::String> factoryValues (int bank)
     return bankValues (model.state, bank);
 }
 
+// What the user does with the editor: the menus of the bank buttons and of the captions (F1..F4,
+// B1..B4), the bank buttons, the keys.
+bool fromBankMenu (Vaxo& editor, int bank, std::initializer_list<juce::String> path)
+{
+    return chooseFromMenuOf (editor.bankButtons[(size_t) bank], path);
+}
+
+bool fromStripMenu (Vaxo& editor, Kind kind, int strip, const juce::String& item)
+{
+    return chooseFromMenuOf (editor.controlLabels[(size_t) strip + (kind == Kind::button ? 4 : 0)], {item});
+}
+
+void showBank (Vaxo& editor, int bank)
+{
+    editor.bankButtons[(size_t) bank].triggerClick();
+    pumpMessages();
+}
+
+void pressKey (Vaxo& editor, const juce::KeyPress& key)
+{
+    // With nothing focused, as after a choice from a menu: the keys go to the window.
+    juce::Component::unfocusAllComponents();
+    testing_support::pressKey (editor, key);
+}
+
+void undo (Vaxo& editor) { pressKey (editor, juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)); }
+
+void redo (Vaxo& editor)
+{
+    pressKey (editor, juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0));
+}
+
 using Banks = std::array<std::vector<juce::String>, 4>;
 
 // The program's content on the temporary HOME's library, with Init read.
@@ -51,7 +86,9 @@ class BankOperationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        pumpMessages();
+        if (!testing_support::displayAvailable())
+            GTEST_SKIP() << "no X display to show the editor on";
+        ASSERT_TRUE (testing_support::showOnDesktop (main));
 
         // Every bank different from every other in every kind of value.
         for (int bank = 0; bank < ids::numBanks; ++bank)
@@ -109,8 +146,8 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
         {"copy A, paste into C", 3,
          [] (Vaxo& e)
          {
-             e.getBankActions().copyBank (0);
-             e.getBankActions().pasteBank (2);
+             ASSERT_TRUE (fromBankMenu (e, 0, {"Copy bank"}));
+             ASSERT_TRUE (fromBankMenu (e, 2, {"Paste bank"}));
          },
          [] (Banks b)
          {
@@ -118,14 +155,17 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
              return b;
          },
          2},
-        {"swap B with D", 0, [] (Vaxo& e) { e.getBankActions().swapBanks (1, 3); },
+        {"swap B with D", 0,
+         [] (Vaxo& e) {
+             ASSERT_TRUE (fromBankMenu (e, 1, {"Swap with", "Bank D"}));
+         },
          [] (Banks b)
          {
              std::swap (b[1], b[3]);
              return b;
          },
          1},
-        {"reset C", 2, [] (Vaxo& e) { e.getBankActions().resetBank (2); },
+        {"reset C", 2, [] (Vaxo& e) { ASSERT_TRUE (fromBankMenu (e, 2, {"Reset bank to factory values"})); },
          [] (Banks b)
          {
              b[2] = factoryValues (2);
@@ -135,11 +175,11 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
         {"copy F2 of A, paste into F4 of B", 0,
          [] (Vaxo& e)
          {
-             e.selectBank (0);
-             e.getBankActions().copyStrip (Kind::fader, 1);
-             e.selectBank (1);
-             e.getBankActions().pasteStrip (Kind::fader, 3);
-             e.selectBank (3);
+             showBank (e, 0);
+             ASSERT_TRUE (fromStripMenu (e, Kind::fader, 1, "Copy"));
+             showBank (e, 1);
+             ASSERT_TRUE (fromStripMenu (e, Kind::fader, 3, "Paste"));
+             showBank (e, 3);
          },
          [] (Banks b)
          {
@@ -154,10 +194,10 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
         {"copy B1 of D, paste into B3 of D", 1,
          [] (Vaxo& e)
          {
-             e.selectBank (3);
-             e.getBankActions().copyStrip (Kind::button, 0);
-             e.getBankActions().pasteStrip (Kind::button, 2);
-             e.selectBank (1);
+             showBank (e, 3);
+             ASSERT_TRUE (fromStripMenu (e, Kind::button, 0, "Copy"));
+             ASSERT_TRUE (fromStripMenu (e, Kind::button, 2, "Paste"));
+             showBank (e, 1);
          },
          [] (Banks b)
          {
@@ -176,23 +216,21 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
             setResolution (is14Bit);
             const auto before = allBanks();
             const auto after = c.expected (before);
-            editor.selectBank (c.shownBefore);
+            showBank (editor, c.shownBefore);
 
             c.operation (editor);
             pumpMessages();
             EXPECT_EQ (allBanks(), after);
 
             // Undo shows the bank it changes when the bank shown is not among them.
-            editor.selectBank (c.shownBefore);
-            editor.undo();
-            pumpMessages();
+            showBank (editor, c.shownBefore);
+            undo (editor);
             EXPECT_EQ (allBanks(), before);
             const auto changedShown = before[(size_t) c.shownBefore] != after[(size_t) c.shownBefore];
             EXPECT_EQ (editor.selectedBank, changedShown ? c.shownBefore : c.shownAfter);
             EXPECT_FALSE (main.getUndoManager().canUndo()) << "one step";
 
-            editor.redo();
-            pumpMessages();
+            redo (editor);
             EXPECT_EQ (allBanks(), after);
 
             // The controls show the bank as the model holds it, at the resolution chosen.
@@ -202,7 +240,7 @@ TEST_F (BankOperationTest, EachOperationIsOneUndoStepThatShowsTheBankItChanges)
             EXPECT_EQ (editor.textEditors[3].getText(), after[shown][28 + 3]);
 
             // Back to the start for the next case.
-            editor.undo();
+            undo (editor);
             main.getUndoManager().clearUndoHistory();
             pumpMessages();
             ASSERT_EQ (allBanks(), before);
@@ -214,7 +252,7 @@ TEST_F (BankOperationTest, TheClipboardTextCarriesABankBetweenEditorsUnchanged)
 {
     state.setParameter (ids::fader1_text, juce::String::fromUTF8 ("L\xc3\xa4uft \"hot\" \\ 2\nlines"), 1);
     state.setParameter (ids::max1_msb, 300, 1); // beyond a data byte: copied as the unit receives it
-    editor.getBankActions().copyBank (1);
+    ASSERT_TRUE (fromBankMenu (editor, 1, {"Copy bank"}));
 
     const auto text = juce::SystemClipboard::getTextFromClipboard();
     EXPECT_TRUE (text.startsWith ("vaxo bank\n")) << text;
@@ -224,8 +262,8 @@ TEST_F (BankOperationTest, TheClipboardTextCarriesABankBetweenEditorsUnchanged)
     testing_support::TemporaryLibrary otherLibrary;
     RecordingMidiOutputs otherOutputs;
     MainComponent other (otherOutputs, otherLibrary.folder);
-    pumpMessages();
-    other.getEditor()->getBankActions().pasteBank (3);
+    ASSERT_TRUE (testing_support::showOnDesktop (other));
+    ASSERT_TRUE (fromBankMenu (*other.getEditor(), 3, {"Paste bank"}));
     pumpMessages();
 
     auto expected = bankValues (state, 1);
@@ -235,28 +273,40 @@ TEST_F (BankOperationTest, TheClipboardTextCarriesABankBetweenEditorsUnchanged)
     EXPECT_TRUE (openAlerts().empty()) << openAlertTexts().joinIntoString ("\n");
 }
 
+// The menu offers Paste only for a copy of its kind; a text that changes on the clipboard while
+// the menu is open (another program copies something) is read again when Paste is chosen.
 TEST_F (BankOperationTest, MalformedClipboardTextIsRefusedAndChangesNothing)
 {
-    editor.getBankActions().copyBank (0);
+    ASSERT_TRUE (fromBankMenu (editor, 0, {"Copy bank"}));
     const auto good = juce::SystemClipboard::getTextFromClipboard();
-    editor.getBankActions().copyStrip (Kind::fader, 0);
+    ASSERT_TRUE (fromStripMenu (editor, Kind::fader, 0, "Copy"));
     const auto fader = juce::SystemClipboard::getTextFromClipboard();
+    ASSERT_TRUE (fromStripMenu (editor, Kind::button, 0, "Copy"));
+    const auto button = juce::SystemClipboard::getTextFromClipboard();
+
+    // Where Paste is chosen, and a copy for which the menu offers it.
+    struct Paste
+    {
+        std::function<juce::Component&(Vaxo&)> target;
+        const char* item;
+        juce::String offeredFor;
+    };
+    const Paste intoBankB{[] (Vaxo& e) -> juce::Component& { return e.bankButtons[1]; }, "Paste bank", good};
+    const Paste intoButtonB1{[] (Vaxo& e) -> juce::Component& { return e.controlLabels[4]; }, "Paste", button};
 
     struct Case
     {
         const char* what;
         juce::String text;
-        std::function<void (Vaxo&)> paste;
+        Paste paste;
         const char* reason;
     };
 
-    const auto intoBankB = [] (Vaxo& e) { e.getBankActions().pasteBank (1); };
     const Case cases[] = {
         {"empty", "", intoBankB, "empty"},
         {"plain words", "Volume", intoBankB, "line 1"},
         {"a fader into a bank", fader, intoBankB, "holds a fader, not a bank"},
-        {"a bank into a button", good, [] (Vaxo& e) { e.getBankActions().pasteStrip (Kind::button, 0); },
-         "holds a bank"},
+        {"a bank into a button", good, intoButtonB1, "holds a bank"},
         {"a value missing", good.replace ("button2_cc = 1\n", ""), intoBankB, "\"button2_cc\" is missing"},
         {"a value twice", good + "fader1_cc = 3\n", intoBankB, "given twice"},
         {"a number out of range", good.replace ("fader1_cc = 40", "fader1_cc = 128"), intoBankB,
@@ -276,8 +326,10 @@ TEST_F (BankOperationTest, MalformedClipboardTextIsRefusedAndChangesNothing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        juce::SystemClipboard::copyTextToClipboard (c.paste.offeredFor);
+        testing_support::rightClick (c.paste.target (editor));
         juce::SystemClipboard::copyTextToClipboard (c.text);
-        c.paste (editor);
+        ASSERT_TRUE (testing_support::chooseMenuItem (c.paste.item));
         pumpMessages();
 
         EXPECT_EQ (allBanks(), before);
@@ -291,22 +343,26 @@ TEST_F (BankOperationTest, MalformedClipboardTextIsRefusedAndChangesNothing)
 
 TEST_F (BankOperationTest, ARightClickOnABankButtonOrCaptionOffersItsOperations)
 {
-    const auto itemTexts = [] (const juce::PopupMenu& menu)
+    // The items of the menu a right-click on the control opens, with those of the submenu named;
+    // the menus are closed again.
+    const auto itemsOfMenu = [] (juce::Component& target, const juce::String& submenu = {})
     {
-        juce::StringArray texts;
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            if (!it.getItem().isSectionHeader && !it.getItem().isSeparator)
-                texts.add (it.getItem().text + (it.getItem().isEnabled ? "" : " (off)"));
-        return texts;
+        testing_support::rightClick (target);
+        auto items = testing_support::runMessageLoopUntil ([] { return !testing_support::openMenuItems().isEmpty(); })
+                         ? testing_support::openMenuItems()
+                         : juce::StringArray();
+        if (submenu.isNotEmpty() && testing_support::chooseMenuItem (submenu))
+            items = testing_support::openMenuItems();
+        testing_support::closeMenus();
+        return items;
     };
 
     // Paste is offered only for what the clipboard holds.
     juce::SystemClipboard::copyTextToClipboard (bankOperations::toText (bankOperations::copy (state, Kind::bank, 0)));
-    EXPECT_EQ (itemTexts (editor.getBankActions().makeBankMenu (1)),
-               juce::StringArray ({"Copy bank", "Paste bank", "Swap with", "Bank A", "Bank B (off)", "Bank C", "Bank D",
-                                   "Reset bank to factory values"}));
-    EXPECT_EQ (itemTexts (editor.getBankActions().makeStripMenu (Kind::fader, 2)),
-               juce::StringArray ({"Copy", "Paste (off)"}));
+    EXPECT_EQ (itemsOfMenu (editor.bankButtons[1], "Swap with"),
+               juce::StringArray ({"Copy bank", "Paste bank", "Swap with", "Reset bank to factory values", "Bank A",
+                                   "Bank B (off)", "Bank C", "Bank D"}));
+    EXPECT_EQ (itemsOfMenu (editor.controlLabels[2]), juce::StringArray ({"Copy", "Paste (off)"}));
 
     const struct
     {
@@ -323,21 +379,13 @@ TEST_F (BankOperationTest, ARightClickOnABankButtonOrCaptionOffersItsOperations)
     {
         SCOPED_TRACE (offer.what);
         juce::SystemClipboard::copyTextToClipboard (offer.clipboard);
-        EXPECT_EQ (itemTexts (editor.getBankActions().makeBankMenu (1))[1],
-                   offer.bank ? "Paste bank" : "Paste bank (off)");
-        EXPECT_EQ (itemTexts (editor.getBankActions().makeStripMenu (Kind::fader, 2))[1],
-                   offer.fader ? "Paste" : "Paste (off)");
-        EXPECT_EQ (itemTexts (editor.getBankActions().makeStripMenu (Kind::button, 0))[1],
-                   offer.button ? "Paste" : "Paste (off)");
+        EXPECT_EQ (itemsOfMenu (editor.bankButtons[1])[1], offer.bank ? "Paste bank" : "Paste bank (off)");
+        EXPECT_EQ (itemsOfMenu (editor.controlLabels[2])[1], offer.fader ? "Paste" : "Paste (off)");
+        EXPECT_EQ (itemsOfMenu (editor.controlLabels[4])[1], offer.button ? "Paste" : "Paste (off)");
     }
 
     // Choosing from the bank menu performs the operation.
-    const auto menu = editor.getBankActions().makeBankMenu (2);
-    juce::PopupMenu::MenuItemIterator it (menu, true);
-    while (it.next() && it.getItem().text != "Reset bank to factory values")
-        ;
-    ASSERT_NE (it.getItem().action, nullptr);
-    it.getItem().action();
+    ASSERT_TRUE (fromBankMenu (editor, 2, {"Reset bank to factory values"}));
     pumpMessages();
     EXPECT_EQ (bankValues (state, 2), factoryValues (2));
 }

@@ -288,8 +288,8 @@ TEST_F (CompareTest, EditsUndoLoadsAndBankChangesWhileComparingUpdateTheMarks)
     EXPECT_EQ (outlined(), std::set<juce::Component*>{&editor.ccSliders[0]});
 
     // Undo back to the factory configuration.
-    editor.undo();
-    editor.undo();
+    main.getUndoManager().undo();
+    main.getUndoManager().undo();
     pumpMessages();
     EXPECT_TRUE (outlined().empty());
     EXPECT_TRUE (panel->getSummary().startsWith ("No differences")) << panel->getSummary();

@@ -12,6 +12,7 @@
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
+#include "support/UserActions.h"
 
 #include <gtest/gtest.h>
 
@@ -932,7 +933,7 @@ TEST_F (EditorTest, NothingOverlapsAtTheMinimumSizeOrLarger)
         // own controls in the top bar have a test of their own.
         std::vector<juce::Component*> shown;
         for (auto* child : editor.getChildren())
-            if (child->isVisible() && child != editor.getUnitMonitor())
+            if (child->isVisible() && child != testing_support::findUnitMonitor (editor))
                 shown.push_back (child);
 
         for (auto* a : shown)

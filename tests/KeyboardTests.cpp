@@ -152,9 +152,11 @@ TEST_F (KeyboardTest, UndoAndRedoKeysWorkRightAfterReturnInANameField)
 
 TEST_F (KeyboardTest, UndoShowsTheBankItChangesFirst)
 {
-    editor().selectBank (1);
+    editor().bankButtons[1].triggerClick();
+    pumpMessages();
     edit ([this] { editor().ccSliders[0].setValue (40, juce::sendNotificationSync); });
-    editor().selectBank (2);
+    editor().bankButtons[2].triggerClick();
+    pumpMessages();
     focus (nullptr);
 
     press (juce::KeyPress ('z', ctrl, 0));
@@ -162,14 +164,16 @@ TEST_F (KeyboardTest, UndoShowsTheBankItChangesFirst)
     EXPECT_EQ (state().getParameter (ids::fader1_cc, 1).toString(), "20");
     EXPECT_EQ (editor().ccSliders[0].getValue(), 20);
 
-    editor().selectBank (3);
+    editor().bankButtons[3].triggerClick();
+    pumpMessages();
     press (juce::KeyPress ('y', ctrl, 0));
     EXPECT_EQ (editor().selectedBank, 1);
     EXPECT_EQ (editor().ccSliders[0].getValue(), 40);
 
     // A global edit changes no bank: the bank shown stays.
     setChannel (9);
-    editor().selectBank (3);
+    editor().bankButtons[3].triggerClick();
+    pumpMessages();
     press (juce::KeyPress ('z', ctrl, 0));
     EXPECT_EQ (channel(), 1);
     EXPECT_EQ (editor().selectedBank, 3);
@@ -360,11 +364,13 @@ TEST_F (KeyboardTest, ARightClickOnABankButtonOrACaptionOpensItsMenu)
 
 TEST_F (KeyboardTest, TheUndoButtonAlsoShowsTheBankItChanges)
 {
-    editor().selectBank (2);
+    editor().bankButtons[2].triggerClick();
+    pumpMessages();
     edit ([this] { editor().textEditors[0].setText ("x"); });
     state().setParameter (ids::fader1_text, "Lead", 2);
     pumpMessages();
-    editor().selectBank (0);
+    editor().bankButtons[0].triggerClick();
+    pumpMessages();
 
     for (auto* child : bar().getChildren())
         if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == "undo")

@@ -199,9 +199,9 @@ TEST_F (OverviewTest, OpensFromTheTopBarOverTheControlsAndFollowsEditsUndoAndLoa
     state.setParameter (ids::fader3_cc, 55, 1);
     EXPECT_EQ (cell (1, 2, C), "CC 55");
 
-    editor.undo();
+    main.getUndoManager().undo();
     EXPECT_EQ (cell (1, 2, C), "CC 22");
-    editor.redo();
+    main.getUndoManager().redo();
     EXPECT_EQ (cell (1, 2, C), "CC 55");
 
     // A load replaces the whole tree.
@@ -300,7 +300,7 @@ TEST_F (OverviewTest, ConflictMarksGoWhenTheValueChangesAndKeepTheValueMark)
     EXPECT_TRUE (valueMarks::isMarked (editor.ccSliders[0]));
 
     // Undo brings the conflict back.
-    editor.undo();
+    main.getUndoManager().undo();
     EXPECT_TRUE (f1->isVisible());
 
     // Each mark stands beside its control, within the editor.

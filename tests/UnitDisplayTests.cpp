@@ -80,7 +80,8 @@ TEST_F (UnitDisplayTest, ThePreviewShowsTheFiveCharactersTheUnitReceives)
     };
 
     chooseView (true);
-    editor.selectBank (2);
+    editor.bankButtons[2].triggerClick();
+    pumpMessages();
 
     for (const auto& c : cases)
     {
@@ -112,7 +113,8 @@ TEST_F (UnitDisplayTest, ThePreviewFollowsTheViewTheBankAndTheResolution)
     setName (3, "Snare", 1);
 
     chooseView (false);
-    editor.selectBank (1);
+    editor.bankButtons[1].triggerClick();
+    pumpMessages();
     EXPECT_EQ (preview().getContent().bankName, "B");
     EXPECT_EQ (preview().getShownText (0), "20   ");
     EXPECT_EQ (preview().getShownText (3), "23   ");
@@ -127,7 +129,8 @@ TEST_F (UnitDisplayTest, ThePreviewFollowsTheViewTheBankAndTheResolution)
     pumpMessages();
     EXPECT_EQ (preview().getShownText (0), "4    ");
 
-    editor.selectBank (3);
+    editor.bankButtons[3].triggerClick();
+    pumpMessages();
     EXPECT_EQ (preview().getContent().bankName, "D");
     EXPECT_EQ (preview().getShownText (2), "14   ");
 }

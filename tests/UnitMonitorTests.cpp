@@ -5,11 +5,13 @@
 #include "editor/ActivityClock.h"
 #include "editor/Vaxo.h"
 #include "editor/VirtualUnit.h"
+#include "model/BankOperations.h"
 #include "model/Identifiers.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/ScriptedMidiInputs.h"
 #include "support/TemporaryLibrary.h"
 #include "support/TestHelpers.h"
+#include "support/UserActions.h"
 
 #include <cmath>
 
@@ -105,7 +107,7 @@ struct Bench
     ScriptedMidiInputs inputs;
     MainComponent main{outputs, library.folder, inputs};
     Vaxo& editor = *main.getEditor();
-    UnitMonitor& monitor = *editor.getUnitMonitor();
+    UnitMonitor& monitor = *testing_support::findUnitMonitor (editor);
     ControllerState& state = main.getControllerState();
     UnitModel unit;
 };
@@ -327,7 +329,7 @@ TEST (UnitMonitorInterpretation, TheUnitIsReadByWhatWasLastSentToIt)
          "fader 3 sent CC 18; this configuration has 60" + dash +
              "CC 18 is what was last sent; your change to 60 was not uploaded",
          true},
-        {"banks A and C swapped on screen", true, [] (Vaxo& e) { e.getBankActions().swapBanks (0, 2); },
+        {"banks A and C swapped on screen", true, [] (Vaxo& e) { bankOperations::swap (*e.state, 0, 2); },
          UnitInterpretation::Basis::lastSent, 16,
          "Interpreted as last sent to " + unitName + ", TIME; your 16 unsent changes are not in it", "same", 2,
          "fader 3 sent CC 18; this configuration has 26", true},
@@ -366,7 +368,7 @@ TEST (UnitMonitorInterpretation, TheUnitIsReadByWhatWasLastSentToIt)
             bench.upload();
         if (c.afterwards)
             c.afterwards (editor);
-        editor.selectBank (0);
+        editor.bankButtons[0].triggerClick();
         pumpMessages();
 
         const auto& interpretation = monitor.getInterpretation();
@@ -388,11 +390,9 @@ TEST (UnitMonitorInterpretation, TheUnitIsReadByWhatWasLastSentToIt)
                 bench.play (unit.moveFader (fader, position));
         const auto& fader3 = monitor.getCheck()->getItems()[2];
         EXPECT_EQ (fader3.isTicked(), c.fader3Ticked) << monitor.getCheck()->report();
-        if (c.checkSaysOfFader3.isEmpty())
-            EXPECT_TRUE (fader3.problems.isEmpty()) << fader3.problems.joinIntoString ("\n");
-        else
-            EXPECT_TRUE (fader3.problems.joinIntoString ("\n").contains (c.checkSaysOfFader3))
-                << fader3.problems.joinIntoString ("\n");
+        const auto problems = fader3.problems.joinIntoString ("\n");
+        EXPECT_EQ (problems.isEmpty(), c.checkSaysOfFader3.isEmpty()) << problems;
+        EXPECT_TRUE (problems.contains (c.checkSaysOfFader3)) << problems;
         monitor.endCheck();
     }
 }
@@ -536,12 +536,11 @@ TEST_F (UnitMonitorTest, AFaderNotYetHeardIsDrawnAsAnOutline)
 }
 
 // A held button is outlined on the faceplate around the button alone: the display above it, whose
-// last row lies within the button's label box, is drawn as it was.
-TEST_F (UnitMonitorTest, AHeldButtonsOutlineLeavesTheDisplayAlone)
+// last row lies within the button's label box, is drawn as it was. The clock stands still, so the
+// outline cannot go before the pictures are taken.
+TEST_F (TimedUnitMonitorTest, AHeldButtonsOutlineLeavesTheDisplayAlone)
 {
     main.setSize (MainComponent::minimumWidth, MainComponent::minimumHeight);
-    chooseOutput();
-    upload();
     pumpMessages();
 
     auto* preview = editor.findChildWithID ("unitDisplayPreview");
@@ -565,19 +564,17 @@ TEST_F (UnitMonitorTest, AHeldButtonsOutlineLeavesTheDisplayAlone)
         const auto label = editor.faceplate.getButtonLabelBounds (button - 1) + editor.faceplate.getPosition();
         const auto buttonBefore = snapshot (label);
 
-        play (unit.pressButton (button));
+        // Two frames' time apart, so that each message is shown at once.
+        clock->advance (UnitMonitor::minimumFrameInterval);
+        playLater (unit.pressButton (button));
         ASSERT_EQ (monitor.getHighlightedButton(), button - 1);
-        const auto displayHeld = snapshot (display);
-        const auto buttonHeld = snapshot (label);
-        const auto stillOutlined = monitor.getHighlightedButton() == button - 1;
+        ASSERT_TRUE (monitor.isButtonLit (button - 1));
 
-        EXPECT_FALSE (differs (displayBefore, displayHeld));
-        if (stillOutlined)
-        {
-            EXPECT_TRUE (differs (buttonBefore, buttonHeld)) << "the outline and the light are drawn";
-        }
+        EXPECT_FALSE (differs (displayBefore, snapshot (display)));
+        EXPECT_TRUE (differs (buttonBefore, snapshot (label))) << "the outline and the light are drawn";
 
-        play (unit.releaseButton (button));
+        clock->advance (UnitMonitor::minimumFrameInterval);
+        playLater (unit.releaseButton (button));
     }
 }
 
@@ -594,20 +591,22 @@ TEST_F (UnitMonitorTest, AFloodIsReadInBatchesAndEndsWhereTheUnitStopped)
     const auto last = unit.moveFader (3, 0.25);
     flood.insert (flood.end(), last.begin(), last.end());
 
+    // The queue holds them all, so none is dropped however far the message thread falls behind.
+    ASSERT_LT (flood.size(), (size_t) UnitListener::defaultQueueCapacity);
+
     const auto framesBefore = monitor.getFrameCount();
     play (flood);
 
     auto& listener = monitor.getListener();
-    EXPECT_EQ (listener.getReadCount() + listener.getDroppedCount(), listener.getReceivedCount());
+    EXPECT_EQ (listener.getDroppedCount(), 0u);
+    EXPECT_EQ (listener.getReadCount(), listener.getReceivedCount());
     EXPECT_LE (listener.getWaitingCount(), UnitListener::defaultQueueCapacity);
     EXPECT_LT (monitor.getFrameCount() - framesBefore, (int) flood.size() / 10);
-    if (listener.getDroppedCount() == 0)
-    {
-        // Everything has been read; the surface shows it at its next frame.
-        testing_support::runMessageLoopUntil (
-            [this] { return std::abs (editor.faceplate.getShownFaderPosition (2) - 0.25) < 0.01; }, 2000);
-        EXPECT_NEAR (editor.faceplate.getShownFaderPosition (2), 0.25, 0.01);
-    }
+
+    // Everything has been read; the surface shows it at its next frame.
+    EXPECT_TRUE (
+        runMessageLoopUntil ([this] { return std::abs (editor.faceplate.getShownFaderPosition (2) - 0.25) < 0.01; }))
+        << editor.faceplate.getShownFaderPosition (2);
 }
 
 // "Check unit" right after an upload: every control moved and pressed is ticked, and the result
@@ -731,7 +730,7 @@ TEST (VirtualUnit, StandsInForTheUnitFromUploadToCheck)
     VirtualUnit unit (systemOutputs, systemInputs);
     MainComponent main (unit.getOutputs(), library.folder, unit.getInputs());
     auto& editor = *main.getEditor();
-    auto& monitor = *editor.getUnitMonitor();
+    auto& monitor = *testing_support::findUnitMonitor (editor);
     editor.topBar.setPollInterval (0);
     monitor.inputChooser.setPollInterval (0);
     pumpMessages();
@@ -869,7 +868,7 @@ struct EditorRun
 
     MainComponent main;
     Vaxo& editor = *main.getEditor();
-    UnitMonitor& monitor = *editor.getUnitMonitor();
+    UnitMonitor& monitor = *testing_support::findUnitMonitor (editor);
 };
 
 } // namespace

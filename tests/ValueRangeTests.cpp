@@ -7,17 +7,18 @@
 #include "device/ConfigurationMessages.h"
 #include "editor/ValueMarks.h"
 #include "editor/Vaxo.h"
-#include "model/BankOperations.h"
 #include "model/ControlRanges.h"
 #include "storage/UploadHistory.h"
+#include "support/Display.h"
 #include "support/RecordingMidiOutputs.h"
 #include "support/TemporaryLibrary.h"
+#include "support/UserActions.h"
 
 #include <gtest/gtest.h>
 
 using namespace preset_testing;
+using testing_support::chooseFromMenuOf;
 using testing_support::pumpMessages;
-using Kind = bankOperations::Kind;
 
 namespace
 {
@@ -448,25 +449,36 @@ TEST_F (PresetLibraryTest, AnUploadOfChannel127ShowsChannel127)
 // range, and nothing is pasted.
 TEST_F (PresetLibraryTest, TheClipboardRefusesValuesTheControlsDoNotOffer)
 {
+    if (!testing_support::displayAvailable())
+        GTEST_SKIP() << "no X display to show the editor on";
     Program program;
+    ASSERT_TRUE (testing_support::showOnDesktop (program.main));
     auto& editor = program.editor;
-    editor.getBankActions().copyStrip (Kind::fader, 0);
+    ASSERT_TRUE (chooseFromMenuOf (editor.controlLabels[0], {"Copy"}));
     const auto fader = juce::SystemClipboard::getTextFromClipboard();
-    editor.getBankActions().copyStrip (Kind::button, 0);
+    ASSERT_TRUE (chooseFromMenuOf (editor.controlLabels[4], {"Copy"}));
     const auto button = juce::SystemClipboard::getTextFromClipboard();
-    editor.getBankActions().copyBank (0);
+    ASSERT_TRUE (chooseFromMenuOf (editor.bankButtons[0], {"Copy bank"}));
     const auto bank = juce::SystemClipboard::getTextFromClipboard();
 
-    const auto intoFader = [] (Vaxo& e) { e.getBankActions().pasteStrip (Kind::fader, 2); };
-    const auto intoButton = [] (Vaxo& e) { e.getBankActions().pasteStrip (Kind::button, 1); };
-    const auto intoBank = [] (Vaxo& e) { e.getBankActions().pasteBank (1); };
+    // Where Paste is chosen (F3, B2, bank B), and a copy for which the menu offers it: the text
+    // of a case comes onto the clipboard while the menu is open, as when another program copies it.
+    struct Paste
+    {
+        juce::Component& target;
+        const char* item;
+        juce::String offeredFor;
+    };
+    const Paste intoFader{editor.controlLabels[2], "Paste", fader};
+    const Paste intoButton{editor.controlLabels[5], "Paste", button};
+    const Paste intoBank{editor.bankButtons[1], "Paste bank", bank};
     const auto dash = juce::String::fromUTF8 ("\xe2\x80\x93");
 
     const struct
     {
         const char* what;
         juce::String text;
-        std::function<void (Vaxo&)> paste;
+        Paste paste;
         juce::String refusal; // empty: pasted
     } cases[] = {
         {"CC 119", fader.replace ("cc = 16\n", "cc = 119\n"), intoFader, {}},
@@ -501,8 +513,10 @@ TEST_F (PresetLibraryTest, TheClipboardRefusesValuesTheControlsDoNotOffer)
         SCOPED_TRACE (c.what);
         ASSERT_TRUE (c.text != fader || c.refusal.isEmpty()) << "the case changes the copy";
         const auto before = program.state.tree.createCopy();
+        juce::SystemClipboard::copyTextToClipboard (c.paste.offeredFor);
+        testing_support::rightClick (c.paste.target);
         juce::SystemClipboard::copyTextToClipboard (c.text);
-        c.paste (editor);
+        ASSERT_TRUE (testing_support::chooseMenuItem (c.paste.item));
         pumpMessages();
 
         const auto alerts = openAlertTexts();
@@ -524,14 +538,17 @@ TEST_F (PresetLibraryTest, TheClipboardRefusesValuesTheControlsDoNotOffer)
 // A paste replaces a value its control does not offer, also one that reads as the number pasted.
 TEST_F (PresetLibraryTest, APasteReplacesAValueItsControlDoesNotOffer)
 {
+    if (!testing_support::displayAvailable())
+        GTEST_SKIP() << "no X display to show the editor on";
     Program program;
-    program.editor.getBankActions().copyStrip (Kind::button, 1); // number = 1
+    ASSERT_TRUE (testing_support::showOnDesktop (program.main));
+    ASSERT_TRUE (chooseFromMenuOf (program.editor.controlLabels[5], {"Copy"})); // B2: number = 1
     program.state.tree.getChildWithName (ids::aList)
         .getChildWithProperty (ids::id, ids::button1_cc.toString())
         .setProperty (ids::value, "1abc", nullptr);
     ASSERT_TRUE (valueMarks::isMarked (program.editor.ccSliders[4]));
 
-    program.editor.getBankActions().pasteStrip (Kind::button, 0);
+    ASSERT_TRUE (chooseFromMenuOf (program.editor.controlLabels[4], {"Paste"}));
     pumpMessages();
 
     EXPECT_EQ (program.state.getParameter (ids::button1_cc, 0).toString(), "1");
@@ -543,13 +560,16 @@ TEST_F (PresetLibraryTest, APasteReplacesAValueItsControlDoesNotOffer)
 // afterwards loads again.
 TEST_F (PresetLibraryTest, APastedNameLosesWhatAPresetCannotHold)
 {
+    if (!testing_support::displayAvailable())
+        GTEST_SKIP() << "no X display to show the editor on";
     Program program;
-    program.editor.getBankActions().copyStrip (Kind::fader, 0);
+    ASSERT_TRUE (testing_support::showOnDesktop (program.main));
+    ASSERT_TRUE (chooseFromMenuOf (program.editor.controlLabels[0], {"Copy"}));
     const auto copied = juce::SystemClipboard::getTextFromClipboard();
     juce::SystemClipboard::copyTextToClipboard (
         copied.replace ("\"unset\"", "\"Kick\\u0001\\u001b[2J\\ud800\\uffff\\t!\""));
 
-    program.editor.getBankActions().pasteStrip (Kind::fader, 1);
+    ASSERT_TRUE (chooseFromMenuOf (program.editor.controlLabels[1], {"Paste"}));
     pumpMessages();
 
     EXPECT_TRUE (openAlertTexts().isEmpty());

@@ -7,24 +7,6 @@ constexpr juce::uint8 sysExEnd = 0xf7;
 constexpr juce::uint8 firstRealtime = 0xf8;
 
 bool isStatus (juce::uint8 byte) { return byte >= 0x80; }
-
-// The length of a channel or system common message, status byte included.
-int lengthOf (juce::uint8 status)
-{
-    if (status < 0xf0)
-        return (status & 0xe0) == 0xc0 ? 2 : 3; // program change and channel pressure carry one byte
-
-    switch (status)
-    {
-    case 0xf1: // time code quarter frame
-    case 0xf3: // song select
-        return 2;
-    case 0xf2: // song position
-        return 3;
-    default: // tune request and the undefined 0xF4 and 0xF5
-        return 1;
-    }
-}
 } // namespace
 
 MidiByteStream::MidiByteStream (std::function<void (const juce::MidiMessage&)> onMessageToUse,
@@ -111,7 +93,7 @@ void MidiByteStream::take (juce::uint8 byte)
 
         message[0] = runningStatus;
         messageLength = 1;
-        expectedLength = lengthOf (runningStatus);
+        expectedLength = juce::MidiMessage::getMessageLengthFromFirstByte (runningStatus);
         statusGiven = false;
     }
 
@@ -130,7 +112,7 @@ void MidiByteStream::startMessage (juce::uint8 status)
     // A system common message ends running status; a channel message starts it anew.
     runningStatus = status < 0xf0 ? status : 0;
     message[0] = status;
-    expectedLength = lengthOf (status);
+    expectedLength = juce::MidiMessage::getMessageLengthFromFirstByte (status);
     messageLength = 1;
     statusGiven = true;
 

@@ -178,45 +178,24 @@ void UnitMessageReader::setConfiguration (const UnitConfiguration& configuration
     pairs = {};
 }
 
-UnitMessageReader::Match UnitMessageReader::matchFaders (int controller) const
+UnitMessageReader::Match UnitMessageReader::match (int number, bool faders) const
 {
     Match match;
 
     for (size_t b = 0; b < (size_t) UnitConfiguration::numBanks; ++b)
     {
-        const auto& faders = unit.banks[b].faders;
+        const auto& bank = unit.banks[b];
 
-        for (size_t n = 0; n < faders.size() && match.control[b] < 0; ++n)
+        for (size_t n = 0; n < bank.faders.size() && match.control[b] < 0; ++n)
         {
-            const auto sent = faders[n].controller;
-            const auto asLsb = unit.fourteenBit && sent + lsbControllerOffset == controller;
+            const auto sent = faders ? bank.faders[n].controller : bank.buttons[n];
+            const auto asLsb = faders && unit.fourteenBit && sent + lsbControllerOffset == number;
 
-            if (sent == controller || asLsb)
+            if (sent == number || asLsb)
             {
                 match.banks |= 1u << b;
                 match.control[b] = (int) n;
                 match.leastSignificant[b] = asLsb;
-            }
-        }
-    }
-
-    return match;
-}
-
-UnitMessageReader::Match UnitMessageReader::matchButtons (int number) const
-{
-    Match match;
-
-    for (size_t b = 0; b < (size_t) UnitConfiguration::numBanks; ++b)
-    {
-        const auto& buttons = unit.banks[b].buttons;
-
-        for (size_t n = 0; n < buttons.size() && match.control[b] < 0; ++n)
-        {
-            if (buttons[n] == number)
-            {
-                match.banks |= 1u << b;
-                match.control[b] = (int) n;
             }
         }
     }
@@ -300,65 +279,58 @@ void UnitMessageReader::readFader (UnitEvent& event, bool leastSignificant)
 UnitEvent UnitMessageReader::read (const juce::MidiMessage& message)
 {
     UnitEvent event;
-    const auto* raw = message.getRawData();
     event.size = message.getRawDataSize();
-
     if (event.size <= 0)
         return event;
 
-    const int statusByte = raw[0];
-    if (statusByte >= 0xf0)
+    // A system message (SysEx, clock, ...) has no channel, and no control sends one.
+    const auto* raw = message.getRawData();
+    event.channel = message.getChannel();
+    if (event.channel == 0)
     {
-        event.status = statusByte;
+        event.status = raw[0];
         return event;
     }
 
-    event.status = statusByte & 0xf0;
-    event.channel = (statusByte & 0x0f) + 1;
+    event.status = raw[0] & 0xf0;
     event.number = event.size > 1 ? raw[1] : 0;
     event.data = event.size > 2 ? raw[2] : 0;
     event.kind = UnitEvent::Kind::unknown;
 
+    // JUCE reads every byte a channel message should have; one cut short counts 0 for what it lacks.
+    const juce::MidiMessage whole (raw[0], event.number, event.data);
+
     const auto onChannel = unit.acceptsChannel (event.channel);
-
-    if (event.status == controllerStatus)
+    const auto asControl = [&] (const Match& found, UnitEvent::Kind kind)
     {
-        if (const auto faders = matchFaders (event.number); faders.banks != 0)
+        attribute (event, found, onChannel);
+        event.kind = onChannel ? kind : UnitEvent::Kind::otherChannel;
+        return onChannel;
+    };
+
+    if (whole.isController())
+    {
+        if (const auto faders = match (whole.getControllerNumber(), true); faders.banks != 0)
         {
-            attribute (event, faders, onChannel);
-
-            if (!onChannel)
-            {
-                event.kind = UnitEvent::Kind::otherChannel;
-                return event;
-            }
-
-            event.kind = UnitEvent::Kind::fader;
-            readFader (event, faders.leastSignificant[(size_t) event.bank]);
-            return event;
+            if (asControl (faders, UnitEvent::Kind::fader))
+                readFader (event, faders.leastSignificant[(size_t) event.bank]);
         }
-
-        if (const auto buttons = matchButtons (event.number); buttons.banks != 0)
+        else if (const auto buttons = match (whole.getControllerNumber(), false); buttons.banks != 0)
         {
-            attribute (event, buttons, onChannel);
+            asControl (buttons, UnitEvent::Kind::button);
             event.reading = UnitEvent::Reading::buttonController;
-            event.kind = onChannel ? UnitEvent::Kind::button : UnitEvent::Kind::otherChannel;
-            event.pressed = event.data > 0;
+            event.pressed = whole.getControllerValue() > 0;
         }
-
-        return event;
     }
-
-    if (event.status == noteOnStatus || event.status == noteOffStatus)
+    else if (whole.isNoteOnOrOff())
     {
-        if (const auto buttons = matchButtons (event.number); buttons.banks != 0)
+        if (const auto buttons = match (whole.getNoteNumber(), false); buttons.banks != 0)
         {
-            attribute (event, buttons, onChannel);
-            event.kind = onChannel ? UnitEvent::Kind::button : UnitEvent::Kind::otherChannel;
-            event.pressed = event.status == noteOnStatus && event.data > 0;
-            event.reading = event.status == noteOffStatus ? UnitEvent::Reading::noteOff
-                            : event.pressed               ? UnitEvent::Reading::noteOn
-                                                          : UnitEvent::Reading::noteOnVelocityZero;
+            asControl (buttons, UnitEvent::Kind::button);
+            event.pressed = whole.isNoteOn();
+            event.reading = event.pressed             ? UnitEvent::Reading::noteOn
+                            : whole.isNoteOff (false) ? UnitEvent::Reading::noteOff
+                                                      : UnitEvent::Reading::noteOnVelocityZero;
         }
     }
 

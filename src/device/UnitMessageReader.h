@@ -103,8 +103,9 @@ private:
         std::array<bool, UnitConfiguration::numBanks> leastSignificant{};
     };
 
-    Match matchFaders (int controller) const;
-    Match matchButtons (int number) const;
+    // The controls in each bank that send this controller or note number: faders (by their
+    // controller, or at 14-bit the LSB controller paired with it) or buttons.
+    Match match (int number, bool faders) const;
     void attribute (UnitEvent& event, const Match& match, bool onConfiguredChannel);
     void readFader (UnitEvent& event, bool leastSignificant);
 

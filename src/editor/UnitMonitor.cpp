@@ -27,6 +27,7 @@ UnitMonitor::UnitMonitor (Vaxo& editorToUse, MidiInputs& inputs, ApplicationSett
     : listener (inputs), inputChooser (inputs, settingsToUse, listener, editorToUse.topBar), editor (editorToUse),
       settings (settingsToUse), interpreter (settingsToUse, editorToUse.deviceCode)
 {
+    setComponentID (componentId);
     setInterceptsMouseClicks (false, true);
 
     addAndMakeVisible (inputChooser);

@@ -95,6 +95,9 @@ public:
     juce::TextButton checkButton{"check"};
     UnitCheckPanel checkPanel;
 
+    // How the editor's tests and tools find it among the editor's children.
+    static constexpr const char* componentId = "unitMonitor";
+
     static constexpr double minimumFrameInterval = 1000.0 / 60.0;
     static constexpr int highlightMilliseconds = 700;
     static constexpr int noteMilliseconds = 3000;

@@ -1,8 +1,8 @@
 #include "Vaxo.h"
 
 #include "EditorLayout.h"
-#include "SliderTooltip.h"
 #include "SurfaceNames.h"
+#include "SurfaceTooltips.h"
 #include "ValueMarks.h"
 #include "model/ControlRanges.h"
 #include "model/Identifiers.h"
@@ -142,7 +142,7 @@ Vaxo::Vaxo (int deviceCodeToUse, ControllerState* stateToUse, MidiOutputs& midiO
     addMouseListener (this, true);
 
     uploadStatus.describeUploadKey = [this] { return commands.describeKey (EditorCommands::uploadCommand); };
-    dressTooltips();
+    surfaceTooltips::dress (*this, commands);
 
     // The controls show the model from the start: should the start-up preset fail to load, the
     // model keeps the factory configuration and no notification would ever bring it to screen.
@@ -512,58 +512,6 @@ void Vaxo::focusControl (int bank, int control, bool onName)
         textEditors[(size_t) control].grabKeyboardFocus();
     else
         ccSliders[(size_t) control].showTextBox();
-}
-
-void Vaxo::dressTooltips()
-{
-    const auto withKey = [this] (const juce::String& text, juce::CommandID command)
-    { return text + " (" + commands.describeKey (command) + ")"; };
-
-    for (size_t i = 0; i < bankButtons.size(); ++i)
-        bankButtons[i].setTooltip (
-            withKey (juce::String ("Shows bank ") + surfaceNames::banks[i] + " in the controls below",
-                     EditorCommands::showBankACommand + (int) i) +
-            ". Right-click to copy, paste, swap or reset the bank");
-
-    for (size_t n = 0; n < 4; ++n)
-    {
-        const auto fader = juce::String (n + 1), button = juce::String (n + 1);
-
-        setSliderTooltip (ccSliders[n + 4], "The note number button B" + button + " sends: 0 to 127");
-        setSliderTooltip (rangeSliders[n], "The lowest and highest value fader F" + fader +
-                                               " sends: 0 to 127 at 7-bit, 0 to 16383 at 14-bit");
-        textEditors[n].setTooltip ("The name of fader F" + fader +
-                                   " on the unit's display, which shows its first 5 characters; characters "
-                                   "other than printable ASCII show as \"?\". Tab moves to the next name, Escape "
-                                   "takes back what was typed");
-        textEditors[n + 4].setTooltip ("A name for button B" + button +
-                                       ", kept in the preset for you; it is never sent to the unit");
-    }
-
-    for (size_t i = 0; i < controlLabels.size(); ++i)
-        controlLabels[i].setTooltip (juce::String (i < 4 ? "Fader " : "Button ") + surfaceNames::strips[i] +
-                                     (i < 4 ? ": its controller numbers, range and name" : ": its number and name") +
-                                     ". Right-click to copy it, or paste a copy into it, in the bank shown");
-
-    topBar.setOverviewTooltip ("All four banks and the global section on one screen, with the conflicts (" +
-                               commands.describeKey (EditorCommands::overviewCommand) + "). Escape closes it");
-
-    setSliderTooltip (midiChannelSlider, "The MIDI channel the unit sends on: 1 to 16. 0 names no channel: the "
-                                         "unit keeps its own, and the editor hears the unit on any channel");
-    setSliderTooltip (screenBrightnessSlider, "The brightness of the unit's display: 1 to 100 %, in steps of 3");
-    setSliderTooltip (ledBrightnessSlider, "The brightness of the unit's button LEDs: 1 to 100 %");
-    resolutionButtons[0].setTooltip ("The faders send 7-bit controllers: values 0 to 127");
-    resolutionButtons[1].setTooltip ("The faders send 14-bit controller pairs: values 0 to 16383");
-    viewButtons[0].setTooltip ("The unit's display starts by showing the faders' controller numbers");
-    viewButtons[1].setTooltip ("The unit's display starts by showing the faders' names");
-    resetButton.setTooltip ("Returns every bank and the global section to the factory configuration; asks first, "
-                            "and cannot be undone");
-
-    topBar.getPresetBar().describeShortcuts ({commands.describeKey (EditorCommands::undoCommand),
-                                              commands.describeKey (EditorCommands::previousPresetCommand),
-                                              commands.describeKey (EditorCommands::nextPresetCommand),
-                                              commands.describeKey (EditorCommands::saveCommand),
-                                              commands.describeKey (EditorCommands::saveAsCommand)});
 }
 
 //==============================================================================

@@ -48,23 +48,12 @@ public:
     // Starts listening to the unit on these inputs (see UnitMonitor); until then the editor hears
     // nothing. The inputs must outlive the editor.
     void listenToUnit (MidiInputs& inputs);
-    UnitMonitor* getUnitMonitor() const noexcept { return unitMonitor.get(); }
 
     // What UPLOAD and its key do: sends the configuration to the chosen output (see UploadStatus).
     void uploadConfiguration() { uploadStatus.upload(); }
 
-    // Brings UPLOAD's mark and tooltip up to date now rather than after this pass of the loop.
-    void updateUnitMark() { uploadStatus.updateUnitMark(); }
-
     // Shows bank 0..3 (A..D) in the bank-dependent controls, as its bank button does.
     void selectBank (int bank);
-
-    // Undo and redo, as their keys do (see UndoRedo).
-    void undo() { undoRedo.undo(); }
-    void redo() { undoRedo.redo(); }
-
-    // What the menus of the bank buttons and captions do.
-    BankActions& getBankActions() noexcept { return bankActions; }
 
     // "Print sheet…" of the preset menu.
     PrintSheetDialog& getPrintSheetDialog() noexcept { return printSheetDialog; }
@@ -137,7 +126,6 @@ private:
     void textEditorEscapeKeyPressed (juce::TextEditor& editor) override;
 
     void dressControls();
-    void dressTooltips();
     void fitSectionCaptions();
     void refreshControls();
     // The conflict marks of the bank shown, from the model as it is now.

@@ -45,6 +45,7 @@
 #include "support/RecordingMidiOutputs.h"
 #include "support/ScriptedMidiInputs.h"
 #include "support/TestHelpers.h"
+#include "support/UserActions.h"
 #include "ui/DefaultLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -294,13 +295,8 @@ int main (int argc, char** argv)
                             folder.getChildFile ("names.png"));
 
             ok &= writeWithMenuOpen (
-                named,
-                [&editor]
-                {
-                    editor.getBankActions().makeBankMenu (1).showMenuAsync (
-                        juce::PopupMenu::Options().withTargetComponent (&editor.bankButtons[1]));
-                },
-                "bank menu", folder.getChildFile ("bank-menu.png"));
+                named, [&editor] { testing_support::rightClick (editor.bankButtons[1]); }, "bank menu",
+                folder.getChildFile ("bank-menu.png"));
         }
 
         {
@@ -313,8 +309,8 @@ int main (int argc, char** argv)
             letMessagesRun();
             deaf.getEditor()->topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
             ok &= writeWithMenuOpen (
-                deaf, [&deaf] { deaf.getEditor()->getUnitMonitor()->checkButton.triggerClick(); }, "input menu",
-                folder.getChildFile ("check-without-input.png"));
+                deaf, [&deaf] { testing_support::findUnitMonitor (*deaf.getEditor())->checkButton.triggerClick(); },
+                "input menu", folder.getChildFile ("check-without-input.png"));
         }
 
         {
@@ -484,7 +480,7 @@ int main (int argc, char** argv)
             letMessagesRun();
 
             auto& editor = *listening.getEditor();
-            auto& monitor = *editor.getUnitMonitor();
+            auto& monitor = *testing_support::findUnitMonitor (editor);
             editor.topBar.deviceCombo.setSelectedId (1, juce::sendNotificationSync);
             monitor.inputChooser.updateInput();
             editor.uploadButton.triggerClick();
@@ -557,8 +553,8 @@ int main (int argc, char** argv)
 
             // Its menu, open over the editor.
             ok &= writeWithMenuOpen (
-                absent, [&absent] { absent.getEditor()->getUnitMonitor()->inputChooser.showPopup(); }, "input menu",
-                folder.getChildFile ("input-menu.png"));
+                absent, [&absent] { testing_support::findUnitMonitor (*absent.getEditor())->inputChooser.showPopup(); },
+                "input menu", folder.getChildFile ("input-menu.png"));
         }
 
         {
