@@ -10,7 +10,7 @@
 // port, a terminal) is written straight through, since replacing it would destroy it. A folder,
 // or anything else that cannot hold the content, is refused.
 //
-// This file is the only place where the program's file writing differs between systems.
+// How the system is asked differs between systems (FileSystem.h); what is done, nowhere.
 namespace atomicFile
 {
 enum class Kind
