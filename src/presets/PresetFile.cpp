@@ -25,10 +25,14 @@ juce::ValueTree treeOrFailure (const xmlTree::Reading& reading)
 
 // What the editor saves from a tree must load again. Completion adds nodes, and the writer's line
 // layout and character references can make the saved file larger than the one read, so the saved
-// form is parsed under the same limits before the tree is taken. (It makes the same tree: the
-// written names are those read.)
+// form must pass the parser's limits before the tree is taken. (It makes the same tree: the
+// written names are those read.) Measured on the tree where that tells, as it does for every
+// preset plainly within the limits; else written and parsed.
 void checkSavedFormLoads (const juce::ValueTree& tree)
 {
+    if (xmlTree::writtenFormSurelyPasses (tree))
+        return;
+
     const auto document = presetFile::toDocument (tree);
 
     if (xmlTree::check (document.getData(), document.getSize()) != xmlTree::Refusal::none)

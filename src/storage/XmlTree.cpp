@@ -177,7 +177,16 @@ Document parseDocument (const juce::uint8* bytes, size_t numBytes)
 }
 
 //==============================================================================
-juce::String textOf (const xmlChar* text) { return juce::String::fromUTF8 (reinterpret_cast<const char*> (text)); }
+// libxml2 hands over nothing but well-formed UTF-8, which is copied as it is: JUCE would decode
+// and encode again each character of a terminated string.
+juce::String textOf (const xmlChar* text)
+{
+    if (text == nullptr)
+        return {};
+
+    const auto* start = reinterpret_cast<const char*> (text);
+    return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + std::strlen (start)));
+}
 
 // A name as the file writes it, prefix included.
 juce::Identifier nameOf (const xmlNs* space, const xmlChar* localName)

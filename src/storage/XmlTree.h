@@ -54,4 +54,10 @@ Reading read (const juce::File& file);
 
 // Whether the bytes pass the parser's checks (those of notXml), without making a tree.
 Refusal check (const void* data, size_t numBytes);
+
+// Whether the document JUCE writes for the tree (ValueTree::createXml, then XmlElement::writeTo in
+// its default format) surely passes check(), told from the tree alone: true when it is plainly
+// within every limit, false when only writing and checking it can tell. For a tree parse() made,
+// with nodes and properties added.
+bool writtenFormSurelyPasses (const juce::ValueTree& tree);
 } // namespace xmlTree

@@ -29,7 +29,7 @@ fuzz_build preset_roundtrip_fuzzer \
     "$modules/juce_data_structures/juce_data_structures.cpp" \
     "$root/src/model/Defaults.cpp" "$root/src/model/ControllerState.cpp" "$root/src/model/ControlRanges.cpp" \
     "$root/src/model/ParameterTable.cpp" \
-    "$root/src/presets/PresetFile.cpp" "$root/src/presets/PresetException.cpp" "$root/src/storage/XmlTree.cpp" \
+    "$root/src/presets/PresetFile.cpp" "$root/src/presets/PresetException.cpp" "$root/src/storage/XmlTree.cpp" "$root/src/storage/XmlWrittenForm.cpp" \
     "$root/src/storage/RegularFile.cpp" "$root/src/storage/AtomicFile.cpp" "$root/src/storage/FileSystemPosix.cpp" \
     "$here/PresetRoundTripFuzzer.cpp"
 
