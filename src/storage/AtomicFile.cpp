@@ -109,7 +109,9 @@ juce::Result replace (const juce::File& target, bool exists, const void* data, s
     if (auto closed = file.close(); closed.failed())
         return closed;
 
-    if (auto moved = place.putInPlace (temporary, flushing); moved.failed())
+    // Only `always` waits for the rename to reach the disk: before it does, a crash leaves the old
+    // file, complete, where it was, and nothing is lost that the caller cannot make again.
+    if (auto moved = place.putInPlace (temporary, flush == atomicFile::Flush::always); moved.failed())
         return moved;
 
     inPlace = true;
