@@ -1213,7 +1213,7 @@ TEST_F (CliTest, AnUnloadablePresetWritesNothing)
 namespace
 {
 // The upload history of the user the tests run as (their temporary home).
-juce::File historyFolder() { return UploadHistory::folderIn (ApplicationSettings::getLibraryFolder ("vaxo")); }
+juce::File historyFolder() { return UploadHistory::folderIn (getLibraryFolder ("vaxo")); }
 
 juce::MemoryBlock bytesOf (const std::vector<RecordingMidiOutputs::SentMessage>& messages)
 {

@@ -4,6 +4,7 @@
 #include "presets/PresetException.h"
 #include "presets/PresetFile.h"
 #include "presets/PresetFolders.h"
+#include "storage/XmlTree.h"
 
 #include <gtest/gtest.h>
 
@@ -653,6 +654,55 @@ TEST_F (PresetFile, APresetThatWouldNotLoadOnceSavedIsNotLoaded)
             failureOf ([&text] { presetFile::load (text.toRawUTF8(), text.getNumBytesAsUTF8(), ids::root); });
         EXPECT_EQ (failure.message, "Preset is invalid") << text.substring (0, 40);
         EXPECT_EQ (failure.context, "Loading Value Tree") << text.substring (0, 40);
+    }
+}
+
+// Whether a preset's saved form fits is told from the tree without writing it, as long as the tree
+// is plainly within the limits. Told byte for byte: for presets of every shape (wrapped attributes,
+// names and values beyond ASCII, binary data, characters written as references), one whose saved
+// form is exactly as large as a file may be loads, and one byte more does not. Each file holds @PAD@
+// in the last attribute of its element, followed by an "é": two bytes as read, six as saved, so
+// that the file read stays within the limit.
+TEST_F (PresetFile, ASavedFormExactlyAtTheSizeLimitLoadsAndOneByteMoreDoesNot)
+{
+    const auto binary = juce::MemoryBlock ("\x01\xff\x80", 3).toBase64Encoding();
+    const juce::String shapes[] = {
+        fixture ("factory.preset")
+            .loadFileAsString()
+            .replaceFirstOccurrenceOf ("id=\"fader1_text\" value=\"unset\"", "id=\"fader1_text\" value=\"@PAD@\""),
+        []
+        {
+            juce::String wide ("<vaxo><WIDE");
+            for (int i = 0; i < 60; ++i)
+                wide << " a" << i << "=\"" << juce::String::repeatedString ("v", i) << "\"";
+            return wide + " last=\"@PAD@\"/></vaxo>";
+        }(),
+        juce::String::fromUTF8 ("<vaxo><\xc3\x84 \xc3\xa9t\xc3\xa9=\"") + juce::String::repeatedString ("w", 70) +
+            juce::String::fromUTF8 ("\" \xc3\xbc=\"\xe6\x97\xa5&#x1F3B9;@PAD@\"/></vaxo>"),
+        "<vaxo><B base64:data=\"" + binary + "\" z=\"&amp;&lt;&gt;&quot;'`^&#9;&#10;&#13;&#127;@PAD@\"/></vaxo>",
+    };
+
+    for (const auto& shape : shapes)
+    {
+        const auto fileWith = [&shape] (int padding) {
+            return shape.replace ("@PAD@",
+                                  juce::String::repeatedString ("x", padding) + juce::String::fromUTF8 ("\xc3\xa9"));
+        };
+        const auto load = [] (const juce::String& text)
+        { return presetFile::load (text.toRawUTF8(), text.getNumBytesAsUTF8(), ids::root); };
+
+        const auto unpadded = presetFile::toDocument (load (fileWith (0))).getSize();
+        ASSERT_LT (unpadded, (size_t) presetFile::maxFileBytes) << shape.substring (0, 80);
+        const auto padding = (int) ((size_t) presetFile::maxFileBytes - unpadded);
+
+        const auto atTheLimit = load (fileWith (padding));
+        EXPECT_EQ (presetFile::toDocument (atTheLimit).getSize(), (size_t) presetFile::maxFileBytes)
+            << shape.substring (0, 80);
+        EXPECT_TRUE (xmlTree::writtenFormSurelyPasses (atTheLimit)) << shape.substring (0, 80);
+
+        const auto beyond = fileWith (padding + 1);
+        ASSERT_LE (beyond.getNumBytesAsUTF8(), (size_t) presetFile::maxFileBytes);
+        EXPECT_EQ (failureOf ([&] { load (beyond); }).message, "Preset is invalid") << shape.substring (0, 80);
     }
 }
 

@@ -178,7 +178,7 @@ TEST_F (StartUp, TheModelEqualsTheStartUpPresetAndThereIsNothingToUndo)
 // program writes would wait forever; a device would be read without end.
 TEST_F (StartUp, AFifoOrADeviceWhereTheEditorReadsNeitherBlocksNorSwampsIt)
 {
-    const auto library = ApplicationSettings::getLibraryFolder ("vaxo");
+    const auto library = getLibraryFolder ("vaxo");
     const auto uploads = UploadHistory::folderIn (library);
     const auto upload = uploads.getChildFile (UploadHistory::fileNameFor (juce::Time::getCurrentTime(), "Live"));
     const juce::File paths[] = {library.getChildFile ("vaxo.settings"), initPreset(),

@@ -56,7 +56,7 @@ protected:
 
     static juce::String rememberedState()
     {
-        const ApplicationSettings settings (ApplicationSettings::getLibraryFolder ("vaxo"), nullptr);
+        const ApplicationSettings settings (getLibraryFolder ("vaxo"), nullptr);
         return settings.getWindowState();
     }
 

@@ -7,6 +7,7 @@
 #include "model/ControllerState.h"
 #include "storage/ApplicationSettings.h"
 #include "storage/BackgroundWriter.h"
+#include "storage/LibraryFolder.h"
 #include "storage/UploadHistory.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -28,7 +29,7 @@ public:
     // File keeps the settings in memory and no history. The editor listens to the unit on the
     // inputs given.
     explicit MainComponent (MidiOutputs& midiOutputs = MidiOutputs::system(),
-                            const juce::File& libraryFolder = ApplicationSettings::getLibraryFolder ("vaxo"),
+                            const juce::File& libraryFolder = getLibraryFolder ("vaxo"),
                             MidiInputs& midiInputs = MidiInputs::system());
     ~MainComponent() override;
 

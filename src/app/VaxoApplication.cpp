@@ -204,7 +204,7 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name, MidiOutputs& 
           })
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (new MainComponent (outputs, ApplicationSettings::getLibraryFolder ("vaxo"), inputs), true);
+    setContentOwned (new MainComponent (outputs, getLibraryFolder ("vaxo"), inputs), true);
     setResizable (true, true);
     setConstrainer (&contentSizeConstrainer);
 

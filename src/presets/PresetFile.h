@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetException.h"
+#include "storage/XmlTree.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -17,7 +18,7 @@ juce::Result savePresetToFile (juce::ValueTree tree, juce::File file);
 namespace presetFile
 {
 // A full preset is about 10 KB; anything far larger is refused before it is read.
-inline constexpr juce::int64 maxFileBytes = 1 << 20;
+inline constexpr juce::int64 maxFileBytes = xmlTree::maxBytes;
 
 inline const juce::String xmlContext{"Loading XML"};
 inline const juce::String treeContext{"Loading Value Tree"};

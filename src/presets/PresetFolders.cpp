@@ -3,7 +3,6 @@
 #include "PresetFile.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,8 +17,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-const juce::String makerFolderName{"MorrowHale"};
 
 juce::String withTrailingSeparator (const juce::File& folder)
 {
@@ -360,58 +357,17 @@ void addPresetFiles (const PresetFolderListing& listing, juce::Array<juce::File>
         addPresetFiles (subfolder, found);
 }
 
-#if JUCE_LINUX || JUCE_BSD
-// The bytes of an environment variable, copied as they are (JUCE's own lookup reads them as UTF-8
-// and may change them). Empty when unset.
-juce::String environmentPath (const char* name)
-{
-    const char* value = std::getenv (name);
-    return value == nullptr ? juce::String() : bytesAsString (value);
-}
-#endif
 } // namespace
-
-juce::File getUserConfigurationFolder()
-{
-#if JUCE_LINUX || JUCE_BSD
-    // JUCE's lookup of this folder reads another program's settings file (user-dirs.dirs) and
-    // resolves an empty or relative HOME against the file-system root or the working directory.
-    // The desktop conventions name the folder directly: XDG_CONFIG_HOME when it is an absolute
-    // path, else .config in the home folder.
-    for (const auto& [variable, child] : {std::pair{"XDG_CONFIG_HOME", ""}, std::pair{"HOME", ".config"}})
-    {
-        const auto path = environmentPath (variable);
-
-        if (path.startsWithChar ('/'))
-            return juce::File (path).getChildFile (child);
-    }
-
-    return {};
-#else
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-#endif
-}
 
 juce::String getUserPresetFolderPath (const juce::String& productName)
 {
-    const auto configuration = getUserConfigurationFolder();
-
-    if (configuration == juce::File())
-        return {};
-
-    return withTrailingSeparator (configuration.getChildFile (makerFolderName)
-                                      .getChildFile (productName)
-                                      .getChildFile ("Library")
-                                      .getChildFile ("Presets"));
+    const auto library = getLibraryFolder (productName);
+    return library == juce::File() ? juce::String() : withTrailingSeparator (library.getChildFile ("Presets"));
 }
 
 juce::String getFactoryPresetFolderPath (const juce::String& productName)
 {
-    return withTrailingSeparator (juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory)
-                                      .getChildFile (makerFolderName)
-                                      .getChildFile (productName)
-                                      .getChildFile ("Presets")
-                                      .getChildFile ("main"));
+    return withTrailingSeparator (getInstalledFolder (productName).getChildFile ("Presets").getChildFile ("main"));
 }
 
 bool isPresetFile (const juce::File& file) { return hasPresetExtension (pathOf (file).native()); }

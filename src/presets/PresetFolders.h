@@ -1,27 +1,20 @@
 #pragma once
 
 #include "PresetInfo.h"
+#include "storage/LibraryFolder.h"
 
 #include <vector>
 
 // Where presets live and how a folder of them is read. Nothing here needs a GUI, so a
 // command-line tool finds and classifies presets exactly as the editor does.
 
-// The user's configuration folder, found without reading any file. On Linux and BSD it is
-// $XDG_CONFIG_HOME when that is an absolute path, else $HOME/.config when HOME is an absolute
-// path; elsewhere the system's per-user application-data folder. An empty File when HOME is
-// unset, empty or relative (and XDG_CONFIG_HOME gives no absolute path): then there is no place
-// that belongs to the user, and nothing may be created relative to the working directory or at
-// the file-system root in its stead.
-juce::File getUserConfigurationFolder();
-
-// The per-user preset folder, <configuration folder>/MorrowHale/<product>/Library/Presets, with a
+// The per-user preset folder, <library folder>/Presets (see storage/LibraryFolder.h), with a
 // trailing separator. It holds "Init.preset" and the user's presets, in any subfolder. Empty when
 // there is no configuration folder.
 juce::String getUserPresetFolderPath (const juce::String& productName);
 
-// The folder an installer fills with factory presets, <common application data>/MorrowHale/
-// <product>/Presets/main, with a trailing separator. Never created by the program.
+// The folder an installer fills with factory presets, <installed folder>/Presets/main, with a
+// trailing separator. Never created by the program.
 juce::String getFactoryPresetFolderPath (const juce::String& productName);
 
 // "*.preset" without regard to letter case, on every platform.

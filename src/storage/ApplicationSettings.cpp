@@ -1,10 +1,7 @@
 #include "ApplicationSettings.h"
 
 #include "AtomicFile.h"
-#include "RegularFile.h"
-#include "presets/PresetException.h"
-#include "presets/PresetFile.h"
-#include "presets/PresetFolders.h"
+#include "XmlTree.h"
 
 namespace
 {
@@ -38,10 +35,6 @@ const juce::String valueTag{"VALUE"};
 const juce::String valueNameAttribute{"name"};
 const juce::String valueAttribute{"val"};
 
-// A settings file is a few kilobytes; anything far larger is not ours and is not read. The parser
-// takes no more than a preset may be.
-constexpr juce::int64 maxFileBytes = presetFile::maxFileBytes;
-
 // Outputs come and go; the deliveries of the most recent ones are enough.
 constexpr int maxRememberedOutputs = 16;
 
@@ -58,28 +51,15 @@ juce::PropertiesFile::Options propertiesOptions()
 
 // The values a settings file holds, as juce::PropertiesFile would read them: each value's text, or
 // for a value that is XML, that XML on one line. The file is read as every file from outside is:
-// only a regular file, no more than maxFileBytes of it, by the parser built for hostile input (the
-// properties file's own reading would wait forever on a FIFO, read a device without end, and
-// recurse as deep as the file nests). Nothing when the file is missing, not a regular file, too
-// large, or not a settings file: such a file is not ours, and is replaced at the next write.
+// only a regular file, no larger than any document the program keeps (a settings file is a few
+// kilobytes), by the parser built for hostile input (the properties file's own reading would wait
+// forever on a FIFO, read a device without end, and recurse as deep as the file nests). Nothing
+// when the file is missing, not a regular file, too large, or not a settings file: such a file is
+// not ours, and is replaced at the next write.
 juce::StringPairArray readStoredValues (const juce::File& file)
 {
     juce::StringPairArray values;
-    const auto bytes = readRegularFile (file, maxFileBytes);
-
-    if (!bytes.has_value() || bytes->isEmpty())
-        return values;
-
-    juce::ValueTree document;
-
-    try
-    {
-        document = presetFile::parse (bytes->getData(), bytes->getSize());
-    }
-    catch (const PresetException&)
-    {
-        return values;
-    }
+    const auto document = xmlTree::read (file).tree;
 
     if (!document.hasType (juce::Identifier (fileTag)))
         return values;
@@ -107,16 +87,6 @@ juce::StringPairArray readStoredValues (const juce::File& file)
     return values;
 }
 } // namespace
-
-juce::File ApplicationSettings::getLibraryFolder (const juce::String& productName)
-{
-    const auto presetFolderPath = getUserPresetFolderPath (productName);
-
-    if (presetFolderPath.isEmpty() || !juce::File::isAbsolutePath (presetFolderPath))
-        return {};
-
-    return juce::File (presetFolderPath).getParentDirectory();
-}
 
 ApplicationSettings::ApplicationSettings (const juce::File& libraryFolder, BackgroundWriter* writerToUse)
     : file (libraryFolder == juce::File() ? juce::File() : libraryFolder.getChildFile (settingsFileName)),

@@ -19,14 +19,10 @@
 class ApplicationSettings final : private juce::AsyncUpdater
 {
 public:
-    // The folder that holds the preset library: the parent of the user preset folder, or an empty
-    // File when there is none.
-    static juce::File getLibraryFolder (const juce::String& productName);
-
-    // Reads the settings file of the folder when it is a regular file of at most 1 MB that holds
-    // settings; anything else in its place (a FIFO, a device, a folder) is never opened, and the
-    // settings then start empty. With an empty folder nothing is read or written. Writes go
-    // through `writer`, or are made at once when it is null.
+    // Reads the settings file of the library folder (see LibraryFolder.h) when it is a regular file
+    // of at most 1 MB that holds settings; anything else in its place (a FIFO, a device, a folder) is never opened, and
+    // the settings then start empty. With an empty folder nothing is read or written. Writes go through `writer`, or
+    // are made at once when it is null.
     ApplicationSettings (const juce::File& libraryFolder, BackgroundWriter* writer);
     ~ApplicationSettings() override;
 

@@ -10,7 +10,7 @@
 // port, a terminal) is written straight through, since replacing it would destroy it. A folder,
 // or anything else that cannot hold the content, is refused.
 //
-// This file is the only place where the program's file writing differs between systems.
+// How the system is asked differs between systems (FileSystem.h); what is done, nowhere.
 namespace atomicFile
 {
 enum class Kind
@@ -36,8 +36,9 @@ bool isSameFile (const juce::File& a, const juce::File& b);
 // How far a write goes to outlast a crash of the machine. With `always` the new content is on the
 // disk before the write returns: what the user saved is there after a crash. With
 // `onlyOverOldContent` a file that takes another's place is on the disk before it does, so that a
-// crash never leaves neither, but a file where there was none is not flushed: for output made
-// from an input that stays, which can be made again.
+// crash never leaves neither, but a file where there was none is not flushed, and the rename is
+// not waited for (a crash before it reaches the disk leaves the old file): for output made from an
+// input that stays, which can be made again.
 enum class Flush
 {
     always,

@@ -6,10 +6,11 @@
 #
 # SECONDS defaults to 300; WORK_DIR to build-fuzz-roundtrip/ beside tests/. Only what the loader
 # needs is compiled: the three JUCE modules without a GUI it uses (core, events, data structures),
-# the defaults, the model, the preset file code and the file writer it saves through; libxml2 is
-# Debian's. The corpus starts from the seeds in tests/fuzz/seeds (a preset as the editor writes
-# it, the same in UTF-16, entities, references) and the preset test fixtures, and grows in
-# WORK_DIR/corpus. Inputs go up to the size limit of a preset file. Exit status 0 means no finding.
+# the defaults, the model, the preset file code, the XML reader and the file writer it saves
+# through; libxml2 is Debian's. The corpus starts from the seeds in tests/fuzz/seeds (a preset as
+# the editor writes it, the same in UTF-16, entities, references) and the preset test fixtures, and
+# grows in WORK_DIR/corpus. Inputs go up to the size limit of a preset file. Exit status 0 means no
+# finding.
 #
 # The time budget finds slow inputs: the sanitized, instrumented program takes a few seconds for a
 # file near the size limit that the release build loads in tens of milliseconds, so an input over
@@ -28,7 +29,8 @@ fuzz_build preset_roundtrip_fuzzer \
     "$modules/juce_data_structures/juce_data_structures.cpp" \
     "$root/src/model/Defaults.cpp" "$root/src/model/ControllerState.cpp" "$root/src/model/ControlRanges.cpp" \
     "$root/src/model/ParameterTable.cpp" \
-    "$root/src/presets/PresetFile.cpp" "$root/src/presets/PresetException.cpp" "$root/src/storage/AtomicFile.cpp" "$root/src/storage/RegularFile.cpp" \
+    "$root/src/presets/PresetFile.cpp" "$root/src/presets/PresetException.cpp" "$root/src/storage/XmlTree.cpp" "$root/src/storage/XmlWrittenForm.cpp" \
+    "$root/src/storage/RegularFile.cpp" "$root/src/storage/AtomicFile.cpp" "$root/src/storage/FileSystemPosix.cpp" \
     "$here/PresetRoundTripFuzzer.cpp"
 
 cp "$here"/seeds/* "$work/corpus/"

@@ -11,6 +11,7 @@
 #include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
 #include "storage/ApplicationSettings.h"
+#include "storage/LibraryFolder.h"
 #include "storage/UploadHistory.h"
 
 namespace commandLine
@@ -45,7 +46,7 @@ namespace
     // has happened whatever becomes of this: a history that cannot be written is a warning.
     void keepInHistory (const juce::MemoryBlock& sent, const juce::String& presetName, std::ostream& err)
     {
-        const UploadHistory history (UploadHistory::folderIn (ApplicationSettings::getLibraryFolder ("vaxo")));
+        const UploadHistory history (UploadHistory::folderIn (getLibraryFolder ("vaxo")));
 
         if (const auto kept = history.keep (sent, juce::Time::getCurrentTime(), presetName); kept.failed())
             err << "vaxo-cli: warning: the upload is not kept in the history: " << escaped (kept.getErrorMessage())
