@@ -8,3 +8,8 @@ target_link_libraries(vaxo_juce_gui PUBLIC PNG::PNG JPEG::JPEG)
 
 # JUCE's GUI code makes object files with more sections than the default COFF format allows.
 target_compile_options(vaxo_juce_gui PRIVATE -Wa,-mbig-obj)
+
+# JUCE's graphics module announces with a #warning that it draws text without DirectWrite when
+# built with MinGW; that is known and accepted here, and the notice would be the build's only warning.
+set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp" TARGET_DIRECTORY vaxo_juce_gui
+                            PROPERTIES COMPILE_OPTIONS -Wno-cpp)

@@ -614,7 +614,7 @@ TEST (Settings, WithoutALibraryFolderLiveInMemoryOnly)
     EXPECT_EQ (settings.getFile(), juce::File());
 
     settings.setChosenOutput (juce::MidiDeviceInfo ("VAXO", "vaxo"));
-    settings.setLastDelivery ("VAXO", {syxOf (2), juce::Time (1000)});
+    settings.setLastDelivery ("VAXO", {syxOf (2), juce::Time (1000), {}});
 
     EXPECT_EQ (settings.getChosenOutput().identifier, "vaxo");
     ASSERT_TRUE (settings.getLastDelivery ("VAXO").has_value());

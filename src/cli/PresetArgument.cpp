@@ -59,7 +59,7 @@ PresetLocation locatePreset (const juce::String& argument)
 
     if (asPath.exists() || asPath.isSymbolicLink() || argument.endsWithIgnoreCase (syxFile::extension) ||
         juce::File::isAbsolutePath (argument) || argument.startsWithChar ('~') || argument.isEmpty())
-        return {asPath};
+        return {asPath, false, {}};
 
 #if JUCE_WINDOWS
     const auto separators = juce::String ("/\\");
@@ -94,7 +94,7 @@ PresetLocation locatePreset (const juce::String& argument)
         folder = folder.getChildFile (part);
 
     if (const auto found = presetNamed (folder, name); found != juce::File())
-        return {found, true};
+        return {found, true, {}};
 
     const auto looked = folder.getChildFile (name.endsWithIgnoreCase (presetExtension) ? name : name + presetExtension);
     return {{},

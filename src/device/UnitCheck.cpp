@@ -38,7 +38,12 @@ UnitCheck::UnitCheck (const UnitConfiguration& configuration, int bankToCheck,
 {
     for (const auto fader : {true, false})
         for (int i = 0; i < UnitConfiguration::numControls; ++i)
-            items.push_back ({fader, i});
+        {
+            Item item;
+            item.fader = fader;
+            item.index = i;
+            items.push_back (item);
+        }
 }
 
 int UnitCheck::getCurrentItem() const
