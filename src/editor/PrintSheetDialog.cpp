@@ -34,13 +34,27 @@ juce::File showSaveDialog (const juce::File& proposed, const juce::String& fileP
 }
 } // namespace
 
+namespace
+{
+// Where the first save dialog opens. On Linux the documents folder is named in another program's
+// settings file (user-dirs.dirs), which JUCE opens with a plain read that a FIFO put there would
+// hold for ever; the home folder is named by the environment alone.
+juce::File startingFolder()
+{
+#if JUCE_LINUX || JUCE_BSD
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+#else
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+#endif
+}
+} // namespace
+
 const juce::String PrintSheetDialog::factoryName{"Factory configuration"};
 
 PrintSheetDialog::PrintSheetDialog (const ControllerState& stateToRead, ApplicationSettings& settingsToUse,
                                     std::function<juce::String()> configurationName)
     : chooseFile (showSaveDialog), state (stateToRead), settings (settingsToUse),
-      nameOfConfiguration (std::move (configurationName)),
-      folder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory))
+      nameOfConfiguration (std::move (configurationName)), folder (startingFolder())
 {
 }
 

@@ -50,7 +50,8 @@ private:
     ApplicationSettings& settings;
     std::function<juce::String()> nameOfConfiguration;
     juce::Component::SafePointer<juce::AlertWindow> question;
-    // Where the save dialog opens: the folder of the last sheet, else the user's documents.
+    // Where the save dialog opens: the folder of the last sheet, else the user's documents (on Linux
+    // the home folder, see startingFolder).
     juce::File folder;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PrintSheetDialog)
