@@ -788,6 +788,53 @@ TEST (PresetCompletion, NodesTheModelDoesNotReadAreKept)
     EXPECT_EQ (completed.getChild (0).getNumChildren(), 36 + 1);
 }
 
+// Completion fills the node the model reads: the first of an id given twice; a node whose id is
+// not text (binary data, a number) names no parameter, so a node is added beside it.
+TEST (PresetCompletion, TheNodeCompletedIsTheOneTheModelReads)
+{
+    const auto binaryId = juce::MemoryBlock ("fader2_cc", 9).toBase64Encoding();
+    const struct
+    {
+        juce::String nodes;
+        int fader2Nodes;       // nodes whose id is the text "fader2_cc", once completed
+        juce::var fader2Value; // what the model reads
+    } cases[] = {
+        {"<A id=\"fader2_cc\"/><A id=\"fader2_cc\" value=\"9\"/>", 2, 17},
+        {"<A id=\"fader2_cc\" value=\"5\"/><A id=\"fader2_cc\" value=\"9\"/>", 2, "5"},
+        {"<A base64:id=\"" + binaryId + "\" value=\"9\"/>", 1, 17},
+        {"<A base64:id=\"" + binaryId + "\" value=\"9\"/><A id=\"fader2_cc\" value=\"4\"/>", 1, "4"},
+        {"<A/><A id=\"\"/><A id=\"fader2_cc\" value=\"4\"/>", 1, "4"},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = "<vaxo><ALIST>" + c.nodes + "</ALIST></vaxo>";
+        auto tree = presetFile::parse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        presetFile::completeWithFactoryDefaults (tree);
+
+        const auto list = tree.getChildWithName (ids::aList);
+        int fader2Nodes = 0;
+        for (const auto& node : list)
+            fader2Nodes += node[ids::id].isString() && node[ids::id] == juce::var ("fader2_cc") ? 1 : 0;
+
+        DefaultModel model;
+        model.state.tree = tree;
+        EXPECT_EQ (fader2Nodes, c.fader2Nodes) << c.nodes;
+        EXPECT_EQ (model.state.getParameter (ids::fader2_cc, 0), c.fader2Value) << c.nodes;
+        EXPECT_EQ (model.state.getParameter (ids::fader2_cc, 0).isString(), c.fader2Value.isString()) << c.nodes;
+    }
+
+    // A number for an id, as a tree built in code may hold.
+    auto tree = presetFile::parse ("<vaxo/>", 7);
+    juce::ValueTree list (ids::aList);
+    list.appendChild (juce::ValueTree (ids::aNode).setProperty (ids::id, 17, nullptr), nullptr);
+    tree.appendChild (list, nullptr);
+    presetFile::completeWithFactoryDefaults (tree);
+    EXPECT_EQ (list.getNumChildren(), 1 + 36);
+    EXPECT_EQ (list.getChild (0)[ids::id], juce::var (17));
+    EXPECT_FALSE (list.getChild (0).hasProperty (ids::value));
+}
+
 //==============================================================================
 // Whatever reaches the model, the editor saves a preset that its loader reads back as saved.
 namespace

@@ -6,6 +6,8 @@
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 
+#include <unordered_map>
+
 namespace
 {
 [[noreturn]] void failParse() { throw PresetException (presetFile::unparsableMessage, presetFile::xmlContext); }
@@ -57,26 +59,57 @@ void checkType (const juce::ValueTree& tree, const juce::Identifier& expectedTyp
 
 void completeWithFactoryDefaults (juce::ValueTree& tree)
 {
-    defaults::forEachParameter (
-        [&tree] (const juce::Identifier& parameter, int bank)
-        {
-            const auto& listType = ids::listTypes[(size_t) bank];
-            auto list = tree.getChildWithName (listType);
+    // The parameters come list by list; each list's nodes are looked up by id, the first node of an
+    // id as the model finds it, so that the node completed is the node read later. A list holding an
+    // id that is not text is searched child by child, as the model searches it.
+    int listBank = -1;
+    juce::ValueTree list;
+    std::unordered_map<juce::String, juce::ValueTree> nodesById;
+    bool indexed = false;
 
-            if (!list.isValid())
+    defaults::forEachParameter (
+        [&] (const juce::Identifier& parameter, int bank)
+        {
+            if (bank != listBank)
             {
-                list = juce::ValueTree (listType);
-                tree.appendChild (list, nullptr);
+                listBank = bank;
+                const auto& listType = ids::listTypes[(size_t) bank];
+                list = tree.getChildWithName (listType);
+
+                if (!list.isValid())
+                {
+                    list = juce::ValueTree (listType);
+                    tree.appendChild (list, nullptr);
+                }
+
+                nodesById.clear();
+                indexed = true;
+
+                for (const auto& child : list)
+                {
+                    const auto& id = child[ids::id];
+
+                    if (id.isString())
+                        nodesById.emplace (id.toString(), child);
+                    else if (!id.isVoid())
+                        indexed = false;
+                }
             }
 
-            // Found the way the model finds it, so the node completed is the node read later.
-            auto node = list.getChildWithProperty (ids::id, parameter.toString());
+            const auto id = parameter.toString();
+            const auto found = indexed ? nodesById.find (id) : nodesById.end();
+            auto node = found != nodesById.end() ? found->second
+                        : indexed                ? juce::ValueTree()
+                                                 : list.getChildWithProperty (ids::id, id);
 
             if (!node.isValid())
             {
                 node = juce::ValueTree (ids::nodeTypes[(size_t) bank]);
-                node.setProperty (ids::id, parameter.toString(), nullptr);
+                node.setProperty (ids::id, id, nullptr);
                 list.appendChild (node, nullptr);
+
+                if (indexed)
+                    nodesById.emplace (id, node);
             }
 
             if (!node.hasProperty (ids::value))

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -188,16 +190,31 @@ juce::String textOf (const xmlChar* text)
     return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (start + std::strlen (start)));
 }
 
-// A name as the file writes it, prefix included.
-juce::Identifier nameOf (const xmlNs* space, const xmlChar* localName)
+// A name as the file writes it, prefix included. Identifiers come from a pool searched by text,
+// and a document repeats a dozen names hundreds of times: each is looked up there once.
+class Names
 {
-    const auto* name = reinterpret_cast<const char*> (localName);
+public:
+    juce::Identifier of (const xmlNs* space, const xmlChar* localName)
+    {
+        const auto* name = reinterpret_cast<const char*> (localName);
 
-    if (space == nullptr || space->prefix == nullptr)
-        return name;
+        if (space != nullptr && space->prefix != nullptr)
+            return textOf (space->prefix) + ":" + name;
 
-    return textOf (space->prefix) + ":" + name;
-}
+        const std::string_view text (name);
+
+        if (const auto found = known.find (text); found != known.end())
+            return found->second;
+
+        const juce::Identifier identifier (name);
+        known.emplace (std::string_view (identifier.getCharPointer().getAddress(), text.size()), identifier);
+        return identifier;
+    }
+
+private:
+    std::unordered_map<std::string_view, juce::Identifier> known; // the views are into the identifiers
+};
 
 juce::String valueOf (const xmlAttr& attribute)
 {
@@ -269,20 +286,21 @@ juce::ValueTree treeFrom (const xmlNode& root)
 
     juce::ValueTree tree;
     std::vector<Pending> pending{{&root, {}}};
+    Names names;
 
     while (!pending.empty())
     {
         auto [element, parent] = pending.back();
         pending.pop_back();
 
-        juce::ValueTree node (nameOf (element->ns, element->name));
+        juce::ValueTree node (names.of (element->ns, element->name));
 
         for (const auto* space = element->nsDef; space != nullptr; space = space->next)
             addProperty (node, space->prefix != nullptr ? "xmlns:" + textOf (space->prefix) : "xmlns",
                          textOf (space->href));
 
         for (const auto* attribute = element->properties; attribute != nullptr; attribute = attribute->next)
-            addProperty (node, nameOf (attribute->ns, attribute->name), valueOf (*attribute));
+            addProperty (node, names.of (attribute->ns, attribute->name), valueOf (*attribute));
 
         if (parent.isValid())
             parent.appendChild (node, nullptr);

@@ -2,8 +2,10 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -40,7 +42,7 @@ private:
     {
         const auto tag = node.getType().toString();
 
-        if (depth > sureDepth || ++elements > maxElements || !noteName (tag))
+        if (depth > sureDepth || ++elements > maxElements || !noteName (node.getType()))
             return false;
 
         const auto tagBytes = tag.getNumBytesAsUTF8();
@@ -48,7 +50,9 @@ private:
 
         const auto attributeIndentation = indentation + (size_t) tag.length() + 1;
         size_t lineLength = 0;
-        juce::StringArray localNames;
+
+        if (!localNamesDiffer (node))
+            return false;
 
         for (int i = 0; i < node.getNumProperties(); ++i)
         {
@@ -57,15 +61,8 @@ private:
             const auto* binary = value.getBinaryData();
             const auto written = binary != nullptr ? "base64:" + name.toString() : name.toString();
 
-            // Two properties written under one name would be written as one attribute; two names
-            // with one local part may stand for one name to the parser.
-            const auto localName = written.substring (written.indexOfChar (':') + 1);
-
-            if (++attributes > maxAttributes || !noteName (written) || localNames.contains (localName) ||
-                (binary != nullptr && node.hasProperty (written)))
+            if (++attributes > maxAttributes || !(binary != nullptr ? noteName (written) : noteName (name)))
                 return false;
-
-            localNames.add (localName);
 
             const auto text = binary != nullptr ? binary->toBase64Encoding() : value.toString();
 
@@ -106,6 +103,58 @@ private:
         }
 
         bytes += newLineBytes + indentation + 2 + tagBytes + 1;
+        return true;
+    }
+
+    // Two properties written under one name would be written as one attribute; two names with one
+    // local part may stand for one name to the parser. A node's property names differ, so only a
+    // prefix or binary data, written with the prefix "base64:", can make two written names meet.
+    static bool localNamesDiffer (const juce::ValueTree& node)
+    {
+        const auto count = node.getNumProperties();
+        bool anyPrefixed = false;
+
+        for (int i = 0; i < count && !anyPrefixed; ++i)
+        {
+            const auto name = node.getPropertyName (i);
+            anyPrefixed =
+                name.getCharPointer().indexOf ((juce::juce_wchar) ':') >= 0 || node.getProperty (name).isBinaryData();
+        }
+
+        if (!anyPrefixed)
+            return true;
+
+        juce::StringArray localNames;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto name = node.getPropertyName (i);
+            const auto* binary = node.getProperty (name).getBinaryData();
+            const auto written = binary != nullptr ? "base64:" + name.toString() : name.toString();
+            const auto localName = written.substring (written.indexOfChar (':') + 1);
+
+            if (localNames.contains (localName) || (binary != nullptr && node.hasProperty (written)))
+                return false;
+
+            localNames.add (localName);
+        }
+
+        return true;
+    }
+
+    // The same for a name the tree holds: one that passed before passes again and adds nothing, so
+    // a preset's few hundred names cost one look each, by the pooled name's address.
+    bool noteName (const juce::Identifier& name)
+    {
+        const auto* pooled = name.getCharPointer().getAddress();
+
+        if (std::find (passedNames.begin(), passedNames.end(), pooled) != passedNames.end())
+            return true;
+
+        if (!noteName (name.toString()))
+            return false;
+
+        passedNames.push_back (pooled);
         return true;
     }
 
@@ -217,6 +266,7 @@ private:
     size_t bytes = 0, dictionaryBytes = 64; // the parser's own names, with room to spare
     int elements = 0, attributes = 0;
     juce::StringArray names;
+    std::vector<const char*> passedNames;
 };
 } // namespace
 
