@@ -31,6 +31,10 @@
 #include <iostream>
 #include <streambuf>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if !JUCE_WINDOWS
 #include <csignal>
 #include <fcntl.h>
@@ -167,6 +171,13 @@ public:
 
 int main (int argc, char* argv[])
 {
+#if defined(__GLIBC__)
+    // A run is short and reads at most a megabyte: the copies a large preset passes through reuse
+    // the memory freed before them, instead of each mapping fresh pages that the system must clear.
+    mallopt (M_MMAP_THRESHOLD, 16 << 20);
+    mallopt (M_TRIM_THRESHOLD, 64 << 20);
+#endif
+
 #if !VAXO_CLI_RUNS_MIDI_HERE || !VAXO_CLI_DRAWS_SHEETS_HERE
     if (const auto* helper = helperFor (argc, argv))
         return runHelperProgram (helper, argv);
