@@ -64,6 +64,19 @@ namespace
         return controlRanges::valueText (value);
     }
 
+    // What an upload of the configuration gives the unit, as a configuration: encoded as the upload
+    // encodes it and read back as an import reads it.
+    juce::ValueTree asTheUnitReceivesIt (const juce::ValueTree& configuration)
+    {
+        juce::ValueTree received;
+        const auto result = decodeConfigurationMessages (buildConfigurationMessages (sysex::deviceCode, configuration),
+                                                         sysex::deviceCode, received);
+
+        // The decoder takes everything the encoder makes.
+        jassert (result.wasOk());
+        return result.wasOk() ? received : configuration;
+    }
+
     juce::String bankName (int bank) { return "bank " + juce::String::charToString ((juce::juce_wchar) ('A' + bank)); }
 
     class Comparison
@@ -106,17 +119,6 @@ juce::String Difference::describe() const
 {
     const auto quoted = [this] (const juce::String& value) { return isName ? "\"" + value + "\"" : value; };
     return what + ": " + quoted (before) + arrow + quoted (after);
-}
-
-juce::ValueTree asTheUnitReceivesIt (const juce::ValueTree& configuration)
-{
-    juce::ValueTree received;
-    const auto result = decodeConfigurationMessages (buildConfigurationMessages (sysex::deviceCode, configuration),
-                                                     sysex::deviceCode, received);
-
-    // The decoder takes everything the encoder makes.
-    jassert (result.wasOk());
-    return result.wasOk() ? received : configuration;
 }
 
 std::vector<Difference> compare (const juce::ValueTree& firstTree, const juce::ValueTree& secondTree, Terms terms)

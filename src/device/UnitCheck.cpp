@@ -210,13 +210,7 @@ juce::String UnitCheck::verdict (const Item& item) const
 
     if (item.isTicked())
     {
-        text << "ok (" << expected (item, true);
-        if (item.fader)
-        {
-            const auto& fader = unit.banks[(size_t) bank].faders[(size_t) item.index];
-            text << ", " << fader.bottom << " to " << fader.top;
-        }
-        text << ")";
+        text << "ok (" << expected (item, true) << (item.fader ? ", " + rangeOf (unit, bank, item.index) : "") << ")";
     }
     else if (!item.heard)
     {
@@ -224,9 +218,8 @@ juce::String UnitCheck::verdict (const Item& item) const
     }
     else
     {
-        const auto& fader = unit.banks[(size_t) bank].faders[(size_t) item.index];
-        text << "reached " << item.lowest << " to " << item.highest << " of its range " << fader.bottom << " to "
-             << fader.top;
+        text << "reached " << item.lowest << " to " << item.highest << " of its range "
+             << rangeOf (unit, bank, item.index);
     }
 
     for (const auto& problem : item.problems)
