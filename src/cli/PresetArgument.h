@@ -8,6 +8,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // What a PRESET argument names, and the preset loaded from it on the editor's own path.
@@ -51,4 +52,8 @@ std::unique_ptr<Configuration> loadPreset (const juce::String& argument, const j
 
 // Finds the preset an argument names and loads it; says on `err` what went wrong.
 std::unique_ptr<Configuration> loadPreset (const juce::String& argument, std::ostream& err);
+
+// The configuration a PRESET argument holds, where it may also be a .syx file, read as an import
+// reads it; says on `err` why there is none.
+std::optional<juce::ValueTree> loadConfiguration (const juce::String& argument, std::ostream& err);
 } // namespace commandLine
