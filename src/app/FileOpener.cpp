@@ -10,9 +10,8 @@ namespace
 // How often a file waiting for a question to be answered looks again.
 constexpr int waitingCheckMilliseconds = 200;
 
+const juce::String openingContext{"Opening a File"};
 } // namespace
-
-const juce::String FileOpener::openingContext{"Opening a File"};
 
 FileOpener::FileOpener (std::function<PresetBar*()> findBar) : findPresetBar (std::move (findBar)) {}
 

@@ -23,11 +23,6 @@ public:
 
     void open (const juce::File& file);
 
-    // Whether files are waiting for a question or dialog to be answered.
-    bool isWaiting() const noexcept { return !waiting.isEmpty(); }
-
-    static const juce::String openingContext;
-
 private:
     std::function<PresetBar*()> findPresetBar;
     juce::Array<juce::File> waiting;

@@ -175,21 +175,13 @@ juce::File fileRequested (const juce::MemoryBlock& request)
 // hold up the window, and hands each file to the message thread.
 struct InstanceChannel::Listener final : private juce::Thread
 {
-    // What the message thread and the listening thread share; it outlives both, since a file may
-    // be on its way to the message thread when the channel goes.
-    struct Delivery
-    {
-        std::function<void (const juce::File&)> open; // touched on the message thread only
-    };
-
     // The listener waits for the message thread to take a file for less than the start that sent
     // it waits for the answer, so that the two never both open it.
     Listener (int socketToAccept, int handOverTimeout, std::function<void (const juce::File&)> open)
         : juce::Thread ("vaxo file hand-over"), socket (socketToAccept),
-          answerTimeoutMilliseconds (handOverTimeout * 4 / 5), delivery (std::make_shared<Delivery>())
+          answerTimeoutMilliseconds (handOverTimeout * 4 / 5),
+          delivery (std::make_shared<std::function<void (const juce::File&)>> (std::move (open)))
     {
-        delivery->open = std::move (open);
-
         if (::pipe2 (wakePipe, O_CLOEXEC) != 0)
             wakePipe[0] = wakePipe[1] = -1;
 
@@ -207,7 +199,7 @@ struct InstanceChannel::Listener final : private juce::Thread
         }
 
         stopThread (requestTimeoutMilliseconds + 1000);
-        delivery->open = nullptr;
+        *delivery = nullptr;
 
         for (const auto end : wakePipe)
             if (end >= 0)
@@ -265,9 +257,9 @@ struct InstanceChannel::Listener final : private juce::Thread
             [delivery = delivery, state, done, file]
             {
                 if (auto expected = (int) waiting;
-                    delivery->open != nullptr && state->compare_exchange_strong (expected, taken))
+                    *delivery != nullptr && state->compare_exchange_strong (expected, taken))
                 {
-                    delivery->open (file);
+                    (*delivery) (file);
                     done->signal();
                 }
             });
@@ -286,13 +278,10 @@ struct InstanceChannel::Listener final : private juce::Thread
     const int socket;
     const int answerTimeoutMilliseconds;
     int wakePipe[2] = {-1, -1};
-    std::shared_ptr<Delivery> delivery;
+    // What the message thread and the listening thread share, touched on the message thread only;
+    // it outlives both, since a file may be on its way to the message thread when the channel goes.
+    std::shared_ptr<std::function<void (const juce::File&)>> delivery;
 };
-
-InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName, int timeout)
-    : folder (socketFolder), name (channelName), handOverTimeout (timeout)
-{
-}
 
 InstanceChannel::~InstanceChannel()
 {
@@ -314,8 +303,7 @@ InstanceChannel::~InstanceChannel()
         ::close (listeningSocket);
     }
 
-    if (lockHandle >= 0)
-        ::close (lockHandle);
+    unlock();
 }
 
 juce::File InstanceChannel::findPrivateFolder()
@@ -355,8 +343,7 @@ bool InstanceChannel::lock()
         juce::Thread::sleep (lockRetryMilliseconds);
     }
 
-    ::close (lockHandle);
-    lockHandle = -1;
+    unlock();
     return false;
 }
 
@@ -460,24 +447,20 @@ struct InstanceChannel::Listener
 {
 };
 
-InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName, int timeout)
-    : folder (socketFolder), name (channelName), handOverTimeout (timeout)
-{
-}
-
 InstanceChannel::~InstanceChannel() = default;
 
 juce::File InstanceChannel::findPrivateFolder() { return {}; }
-
-bool InstanceChannel::lock() { return false; }
-void InstanceChannel::unlock() {}
-bool InstanceChannel::listen() { return false; }
 
 InstanceChannel::Outcome InstanceChannel::connect (const juce::File&) { return Outcome::alone; }
 
 void InstanceChannel::startServing (std::function<void (const juce::File&)>) {}
 
 #endif
+
+InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName, int timeout)
+    : folder (socketFolder), name (channelName), handOverTimeout (timeout)
+{
+}
 
 void InstanceChannel::allowRunningEditorToComeForward()
 {

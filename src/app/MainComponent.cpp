@@ -4,12 +4,6 @@
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 
-namespace
-{
-constexpr int initialWidth = 800;
-constexpr int initialHeight = 600;
-} // namespace
-
 MainComponent::MainComponent (MidiOutputs& midiOutputs, const juce::File& libraryFolder, MidiInputs& midiInputs)
     : settings (libraryFolder, &writer), uploadHistory (UploadHistory::folderIn (libraryFolder)),
       controllerState (ids::root, &undoManager)
@@ -26,7 +20,7 @@ MainComponent::MainComponent (MidiOutputs& midiOutputs, const juce::File& librar
     editor->listenToUnit (midiInputs);
 
     setName ("vaxo");
-    setSize (initialWidth, initialHeight);
+    setSize (minimumWidth, minimumHeight);
 }
 
 MainComponent::~MainComponent()
@@ -54,8 +48,6 @@ void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& buffe
 }
 
 void MainComponent::releaseResources() {}
-
-void MainComponent::paint (juce::Graphics&) {}
 
 void MainComponent::resized()
 {

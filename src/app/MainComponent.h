@@ -37,7 +37,6 @@ public:
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& bufferToFill) override;
     void releaseResources() override;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
     ControllerState& getControllerState() noexcept { return controllerState; }

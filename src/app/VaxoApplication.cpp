@@ -28,13 +28,7 @@ constexpr int placeSettleMilliseconds = 500;
 
 vaxoApplication::vaxoApplication() = default;
 
-vaxoApplication::~vaxoApplication()
-{
-    instanceChannel.reset();
-    mainWindow.reset();
-    virtualUnitWindow.reset();
-    virtualUnit.reset();
-}
+vaxoApplication::~vaxoApplication() = default;
 
 const juce::String vaxoApplication::getApplicationName() { return "vaxo"; }
 
