@@ -4,7 +4,6 @@
 #include "cli/Options.h"
 #include "cli/PresetArgument.h"
 #include "cli/TerminalText.h"
-#include "cli/Usage.h"
 #include "device/ConfigurationDiff.h"
 #include "storage/SyxFile.h"
 

@@ -5,7 +5,6 @@
 #include "cli/Options.h"
 #include "cli/PresetArgument.h"
 #include "cli/TerminalText.h"
-#include "cli/Usage.h"
 #include "device/MidiByteStream.h"
 #include "device/UnitConfiguration.h"
 #include "device/UnitMessageReader.h"
