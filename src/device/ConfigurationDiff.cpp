@@ -1,7 +1,6 @@
 #include "ConfigurationDiff.h"
 
 #include "model/ControlRanges.h"
-#include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
@@ -24,14 +23,6 @@ namespace
         view,       // 0 "CC", 1 "Name"
         name        // a text, compared and shown in full
     };
-
-    juce::var read (const ParameterTable& table, const juce::Identifier& parameter, int bank)
-    {
-        const auto* stored = table.find (parameter, bank);
-        if (stored == nullptr || stored->isUndefined() || stored->isVoid())
-            return defaults::valueFor (parameter, bank);
-        return *stored;
-    }
 
     bool same (const juce::var& a, const juce::var& b, Shown shown)
     {
@@ -92,8 +83,8 @@ namespace
         void add (const juce::Identifier& firstParameter, const juce::Identifier& secondParameter, int bank,
                   const juce::String& what, Shown shown)
         {
-            const auto a = read (first, firstParameter, bank);
-            const auto b = read (second, secondParameter, bank);
+            const auto a = first.valueAsSent (firstParameter, bank);
+            const auto b = second.valueAsSent (secondParameter, bank);
 
             if (!same (a, b, shown))
                 differences.push_back (
@@ -107,7 +98,7 @@ namespace
 
         bool fourteenBit (const ParameterTable& table) const
         {
-            return controlRanges::wholeNumberAsSent (read (table, ids::midi14BitToggle, ids::globalBank)) != 0;
+            return controlRanges::wholeNumberAsSent (table.valueAsSent (ids::midi14BitToggle, ids::globalBank)) != 0;
         }
 
         const ParameterTable first, second;
