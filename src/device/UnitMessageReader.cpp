@@ -57,7 +57,7 @@ juce::String UnitEvent::describeMessage (bool shortForm, bool withChannel) const
     if (const auto found = systemMessages.find (status); found != systemMessages.end())
         return found->second;
 
-    if (status < noteOffStatus || status > pitchBendStatus)
+    if (status < noteOffStatus || status > pitchBendStatus || status % 16 != 0)
         return "system message " + juce::String::toHexString (status).toUpperCase();
 
     const auto text = channelMessages[(status - noteOffStatus) / 16] +
@@ -90,28 +90,13 @@ juce::String UnitEvent::describe (const UnitConfiguration& configuration, bool s
         else
             text << "outside its range " << fader.bottom << " to " << fader.top;
 
-        switch (reading)
-        {
-        case Reading::pairMsbFirst:
-            text << "; MSB then LSB";
-            break;
-        case Reading::pairLsbFirst:
-            text << "; LSB then MSB";
-            break;
-        case Reading::msbAlone:
-            text << "; MSB, no LSB yet";
-            break;
-        case Reading::lsbAlone:
-            text << "; LSB, no MSB yet";
-            break;
-        case Reading::none:
-        case Reading::controller:
-        case Reading::noteOn:
-        case Reading::noteOff:
-        case Reading::noteOnVelocityZero:
-        case Reading::buttonController:
-            break;
-        }
+        // How a 14-bit value was read; a 7-bit one was read the one way there is.
+        static const std::map<Reading, const char*> pairReadings{{Reading::pairMsbFirst, "; MSB then LSB"},
+                                                                 {Reading::pairLsbFirst, "; LSB then MSB"},
+                                                                 {Reading::msbAlone, "; MSB, no LSB yet"},
+                                                                 {Reading::lsbAlone, "; LSB, no MSB yet"}};
+        if (const auto found = pairReadings.find (reading); found != pairReadings.end())
+            text << found->second;
 
         return text + ")" + alsoSent();
     }

@@ -234,31 +234,14 @@ namespace
     // What a message that lacks bytes would have been.
     juce::String kindOfMessage (juce::uint8 status)
     {
-        switch (status < 0xf0 ? status & 0xf0 : status)
-        {
-        case 0x80:
-            return "note off";
-        case 0x90:
-            return "note on";
-        case 0xa0:
-            return "aftertouch";
-        case 0xb0:
-            return "controller";
-        case 0xc0:
-            return "program change";
-        case 0xd0:
-            return "channel pressure";
-        case 0xe0:
-            return "pitch bend";
-        case 0xf1:
-            return "time code";
-        case 0xf2:
-            return "song position";
-        case 0xf3:
-            return "song select";
-        default:
-            return "system";
-        }
+        // By the status, 0x80 to 0xF3: the channel messages' high half, the system messages' whole byte.
+        static const char* const kinds[]{"note off",       "note on",          "aftertouch", "controller",
+                                         "program change", "channel pressure", "pitch bend", "time code",
+                                         "song position",  "song select"};
+        if (status >= 0x80 && status < 0xf0)
+            return kinds[(status >> 4) - 8];
+
+        return status >= 0xf1 && status <= 0xf3 ? kinds[status - 0xf1 + 7] : "system";
     }
 
     // A line for what the input held that was no whole message: "B0 10: incomplete controller
