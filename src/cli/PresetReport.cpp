@@ -3,7 +3,6 @@
 #include "TerminalText.h"
 #include "device/ConfigurationMessages.h"
 #include "model/ControlRanges.h"
-#include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFile.h"
@@ -64,13 +63,11 @@ namespace
     // What the encoder had to change on the way to the unit, by parameter.
     std::map<ParameterKey, juce::StringArray> adjustmentsOnTheWire (const juce::ValueTree& asStored)
     {
-        juce::UndoManager undoManager;
-        ControllerState state{ids::root, &undoManager};
-        state.tree = asStored.createCopy();
-        presetFile::completeWithFactoryDefaults (state.tree);
+        auto completed = asStored.createCopy();
+        presetFile::completeWithFactoryDefaults (completed);
 
         std::vector<EncodingAdjustment> adjustments;
-        buildConfigurationMessages (sysex::deviceCode, state, &adjustments);
+        buildConfigurationMessages (sysex::deviceCode, completed, &adjustments);
 
         std::map<ParameterKey, juce::StringArray> result;
 
