@@ -1,6 +1,5 @@
 #include "UnitMessageReader.h"
 
-#include <cmath>
 #include <map>
 
 namespace
