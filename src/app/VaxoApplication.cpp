@@ -177,17 +177,14 @@ void vaxoApplication::initialise (const juce::String&)
     instanceChannel =
         std::make_unique<InstanceChannel> (InstanceChannel::findPrivateFolder(), InstanceChannel::nameForThisDisplay());
 
-    switch (instanceChannel->connect (file))
-    {
-    case InstanceChannel::Outcome::handedOver:
+    const auto outcome = instanceChannel->connect (file);
+    if (outcome != InstanceChannel::Outcome::listening)
         instanceChannel.reset();
+
+    if (outcome == InstanceChannel::Outcome::handedOver)
+    {
         quit();
         return;
-    case InstanceChannel::Outcome::alone:
-        instanceChannel.reset();
-        break;
-    case InstanceChannel::Outcome::listening:
-        break;
     }
 
     defaultLookAndFeel = std::make_unique<DefaultLookAndFeel>();

@@ -77,14 +77,10 @@ double brightnessFor (juce::uint8 byte, juce::uint8 (*encode) (double), const ju
     return range.lowest;
 }
 
-std::optional<juce::String> checkDataBytes (const SysExPayload& payload, size_t message)
+juce::Result notADataByte (size_t message, size_t index, juce::uint8 byte)
 {
-    for (size_t i = 0; i < payload.size(); ++i)
-        if (payload[i] >= firstStatusByte)
-            return juce::String (messageNames[message]) + ": data byte " + juce::String ((int) i + 1) + " is 0x" +
-                   hex (payload[i]) + ", but data bytes lie below 0x80";
-
-    return std::nullopt;
+    return juce::Result::fail (juce::String (messageNames[message]) + ": data byte " + juce::String ((int) index + 1) +
+                               " is 0x" + hex (byte) + ", but data bytes lie below 0x80");
 }
 } // namespace
 
@@ -98,8 +94,9 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
                                        (payloads[m].size() == 1 ? " data byte" : " data bytes") + "; it must have " +
                                        juce::String (payloadSizes[m]));
 
-        if (const auto error = checkDataBytes (payloads[m], m))
-            return juce::Result::fail (*error);
+        for (size_t i = 0; i < payloads[m].size(); ++i)
+            if (payloads[m][i] >= firstStatusByte)
+                return notADataByte (m, i, payloads[m][i]);
     }
 
     const auto& controls = payloads[0];
@@ -191,9 +188,7 @@ juce::Result decodeConfigurationMessages (const void* data, size_t numBytes, int
                 if (bytes[position] == sysExStart)
                     return juce::Result::fail (juce::String (messageNames[m]) + " does not end with F7");
 
-                return juce::Result::fail (juce::String (messageNames[m]) + ": data byte " +
-                                           juce::String ((int) payload.size() + 1) + " is 0x" + hex (bytes[position]) +
-                                           ", but data bytes lie below 0x80");
+                return notADataByte (m, payload.size(), bytes[position]);
             }
 
             payload.push_back (bytes[position++]);
