@@ -137,12 +137,6 @@ std::unique_ptr<Configuration> loadPreset (const juce::String& argument, const j
     }
 }
 
-std::unique_ptr<Configuration> loadPreset (const juce::String& argument, std::ostream& err)
-{
-    const auto file = findPreset (argument, err);
-    return file == juce::File() ? nullptr : loadPreset (argument, file, err);
-}
-
 std::optional<juce::ValueTree> loadConfiguration (const juce::String& argument, std::ostream& err)
 {
     if (argument.endsWithIgnoreCase (syxFile::extension))
@@ -157,8 +151,9 @@ std::optional<juce::ValueTree> loadConfiguration (const juce::String& argument, 
         return configuration;
     }
 
-    if (const auto preset = loadPreset (argument, err))
-        return preset->state.tree;
+    if (const auto file = findPreset (argument, err); file != juce::File())
+        if (const auto preset = loadPreset (argument, file, err))
+            return preset->state.tree;
 
     return std::nullopt;
 }
