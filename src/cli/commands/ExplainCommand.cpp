@@ -65,7 +65,23 @@ namespace
         }
 
         // The next byte of MIDI; false at the end, or with `problem` set when the hex is wrong.
-        bool next (juce::uint8& byte);
+        bool next (juce::uint8& byte)
+        {
+            if (!format.has_value())
+                decide();
+
+            if (*format == Format::raw)
+            {
+                const auto c = get();
+                if (c == eof)
+                    return false;
+
+                byte = (juce::uint8) c;
+                return true;
+            }
+
+            return nextHexByte (byte);
+        }
 
         std::optional<Format> getFormat() const noexcept { return format; }
         const juce::String& getProblem() const noexcept { return problem; }
@@ -77,15 +93,119 @@ namespace
         const juce::String& getWhyNotHexText() const noexcept { return whyNotHexText; }
 
         // Whether more input can be read without waiting for it.
-        bool hasMoreAtHand() const;
+        bool hasMoreAtHand() const
+        {
+            return replayed < prefix.size() || (stream.rdbuf() != nullptr && stream.rdbuf()->in_avail() > 0);
+        }
 
     private:
         static constexpr int eof = std::char_traits<char>::eof();
 
-        int readFromStream();
-        int get();
-        void decide();
-        bool nextHexByte (juce::uint8& byte);
+        int readFromStream() { return stream.rdbuf() != nullptr ? stream.rdbuf()->sbumpc() : eof; }
+
+        int get()
+        {
+            if (pending != eof)
+                return std::exchange (pending, eof);
+
+            const auto c = replayed < prefix.size() ? (int) prefix[replayed++] : readFromStream();
+            if (c != eof)
+                ++position;
+            return c;
+        }
+
+        void decide()
+        {
+            auto* buffer = stream.rdbuf();
+            const auto start = buffer != nullptr ? buffer->pubseekoff (0, std::ios::cur, std::ios::in)
+                                                 : std::streampos (std::streamoff (-1));
+            const bool canReadTwice = start != std::streampos (std::streamoff (-1));
+
+            static constexpr juce::uint8 byteOrderMark[] = {0xef, 0xbb, 0xbf};
+            size_t read = 0, markLength = 0;
+            bool sawHexDigit = false;
+            std::string token;
+
+            format = Format::hexText;
+
+            for (int c; (c = readFromStream()) != eof; ++read)
+            {
+                if (!canReadTwice)
+                    prefix.push_back ((juce::uint8) c);
+
+                if (read == markLength && markLength < std::size (byteOrderMark) && c == byteOrderMark[markLength])
+                {
+                    ++markLength;
+                    continue;
+                }
+
+                if (!isHexText (c))
+                {
+                    format = Format::raw;
+
+                    // Mostly text, most likely meant as hex: the word that is not is worth naming.
+                    if (sawHexDigit && c < 0x80)
+                    {
+                        token += (char) c;
+                        if (canReadTwice)
+                            for (int d; token.size() < 20 && (d = readFromStream()) != eof && d < 0x80 &&
+                                        !isSeparator (d) && !isLineEnd (d);)
+                                token += (char) d;
+
+                        whyNotHexText = named (juce::String (token.data(), token.size())) + " (near byte " +
+                                        juce::String ((juce::int64) read + 1) + ") is not a byte in hex";
+                    }
+                    break;
+                }
+
+                if (isHexDigit (c))
+                    sawHexDigit = true;
+
+                token = (isSeparator (c) || isLineEnd (c)) ? std::string() : token + (char) c;
+
+                if (!canReadTwice && sawHexDigit && (isLineEnd (c) || prefix.size() >= maxUndecidedBytes))
+                    break;
+            }
+
+            if (markLength < std::size (byteOrderMark) && markLength > 0 && *format == Format::hexText)
+                format = Format::raw; // the start of a mark and no more: no text
+
+            if (canReadTwice)
+                buffer->pubseekpos (start, std::ios::in);
+
+            if (*format == Format::hexText && markLength == std::size (byteOrderMark))
+                for (size_t i = 0; i < markLength; ++i)
+                    get();
+        }
+
+        bool nextHexByte (juce::uint8& byte)
+        {
+            int c;
+            while ((c = get()) != eof && (isSeparator (c) || isLineEnd (c)))
+            {
+            }
+
+            if (c == eof)
+                return false;
+
+            // Bytes that are no text are shown as \xNN, whatever character set they might be read in.
+            juce::String token;
+            for (; c != eof && !isSeparator (c) && !isLineEnd (c); c = get())
+                token += c < 0x80 ? juce::String::charToString ((juce::juce_wchar) c)
+                                  : "\\x" + juce::String::toHexString (c).paddedLeft ('0', 2);
+
+            pending = c;
+
+            if (token.length() != 2 || !token.containsOnly ("0123456789abcdefABCDEF"))
+            {
+                problem = escaped (name) + ": " + named (token) + " is not a byte in hex (near byte " +
+                          juce::String (position) + ")";
+                return false;
+            }
+
+            byte = (juce::uint8) token.getHexValue32();
+            return true;
+        }
 
         std::istream& stream;
         juce::String name;
@@ -96,135 +216,6 @@ namespace
         juce::int64 position = 0;
         juce::String problem, whyNotHexText;
     };
-
-    bool ExplainInput::next (juce::uint8& byte)
-    {
-        if (!format.has_value())
-            decide();
-
-        if (*format == Format::raw)
-        {
-            const auto c = get();
-            if (c == eof)
-                return false;
-
-            byte = (juce::uint8) c;
-            return true;
-        }
-
-        return nextHexByte (byte);
-    }
-
-    bool ExplainInput::hasMoreAtHand() const
-    {
-        return replayed < prefix.size() || (stream.rdbuf() != nullptr && stream.rdbuf()->in_avail() > 0);
-    }
-
-    int ExplainInput::readFromStream() { return stream.rdbuf() != nullptr ? stream.rdbuf()->sbumpc() : eof; }
-
-    int ExplainInput::get()
-    {
-        if (pending != eof)
-            return std::exchange (pending, eof);
-
-        const auto c = replayed < prefix.size() ? (int) prefix[replayed++] : readFromStream();
-        if (c != eof)
-            ++position;
-        return c;
-    }
-
-    void ExplainInput::decide()
-    {
-        auto* buffer = stream.rdbuf();
-        const auto start = buffer != nullptr ? buffer->pubseekoff (0, std::ios::cur, std::ios::in)
-                                             : std::streampos (std::streamoff (-1));
-        const bool canReadTwice = start != std::streampos (std::streamoff (-1));
-
-        static constexpr juce::uint8 byteOrderMark[] = {0xef, 0xbb, 0xbf};
-        size_t read = 0, markLength = 0;
-        bool sawHexDigit = false;
-        std::string token;
-
-        format = Format::hexText;
-
-        for (int c; (c = readFromStream()) != eof; ++read)
-        {
-            if (!canReadTwice)
-                prefix.push_back ((juce::uint8) c);
-
-            if (read == markLength && markLength < std::size (byteOrderMark) && c == byteOrderMark[markLength])
-            {
-                ++markLength;
-                continue;
-            }
-
-            if (!isHexText (c))
-            {
-                format = Format::raw;
-
-                // Mostly text, most likely meant as hex: the word that is not is worth naming.
-                if (sawHexDigit && c < 0x80)
-                {
-                    token += (char) c;
-                    if (canReadTwice)
-                        for (int d; token.size() < 20 && (d = readFromStream()) != eof && d < 0x80 &&
-                                    !isSeparator (d) && !isLineEnd (d);)
-                            token += (char) d;
-
-                    whyNotHexText = named (juce::String (token.data(), token.size())) + " (near byte " +
-                                    juce::String ((juce::int64) read + 1) + ") is not a byte in hex";
-                }
-                break;
-            }
-
-            if (isHexDigit (c))
-                sawHexDigit = true;
-
-            token = (isSeparator (c) || isLineEnd (c)) ? std::string() : token + (char) c;
-
-            if (!canReadTwice && sawHexDigit && (isLineEnd (c) || prefix.size() >= maxUndecidedBytes))
-                break;
-        }
-
-        if (markLength < std::size (byteOrderMark) && markLength > 0 && *format == Format::hexText)
-            format = Format::raw; // the start of a mark and no more: no text
-
-        if (canReadTwice)
-            buffer->pubseekpos (start, std::ios::in);
-
-        if (*format == Format::hexText && markLength == std::size (byteOrderMark))
-            for (size_t i = 0; i < markLength; ++i)
-                get();
-    }
-
-    bool ExplainInput::nextHexByte (juce::uint8& byte)
-    {
-        int c;
-        while ((c = get()) != eof && (isSeparator (c) || isLineEnd (c)))
-        {
-        }
-
-        if (c == eof)
-            return false;
-
-        // Bytes that are no text are shown as \xNN, whatever character set they might be read in.
-        juce::String token;
-        for (; c != eof && !isSeparator (c) && !isLineEnd (c); c = get())
-            token += c < 0x80 ? juce::String::charToString ((juce::juce_wchar) c)
-                              : "\\x" + juce::String::toHexString (c).paddedLeft ('0', 2);
-
-        pending = c;
-
-        if (token.length() != 2 || !token.containsOnly ("0123456789abcdefABCDEF"))
-        {
-            problem = escaped (name) + ": " + named (token) + " is not a byte in hex (near byte " +
-                      juce::String (position) + ")";
-            return false;
-        }
-
-        byte = (juce::uint8) token.getHexValue32();
-        return true;
-    }
 
     juce::String hexBytes (const std::vector<juce::uint8>& bytes)
     {
