@@ -119,12 +119,6 @@ MainComponent::~MainComponent()
 
 void MainComponent::askBeforeClosing (std::function<void()> close)
 {
-    if (editor == nullptr)
-    {
-        close();
-        return;
-    }
-
     editor->askBeforeDiscarding ("closing", std::move (close));
 }
 
@@ -137,8 +131,4 @@ void MainComponent::getNextAudioBlock (const juce::AudioSourceChannelInfo& buffe
 
 void MainComponent::releaseResources() {}
 
-void MainComponent::resized()
-{
-    if (editor != nullptr)
-        editor->setBounds (0, 0, getWidth(), getHeight());
-}
+void MainComponent::resized() { editor->setBounds (getLocalBounds()); }
