@@ -265,9 +265,7 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name, MidiOutputs& 
           [this]() -> PresetBar*
           {
               auto* content = dynamic_cast<MainComponent*> (getContentComponent());
-              return content != nullptr && content->getEditor() != nullptr
-                         ? &content->getEditor()->topBar.getPresetBar()
-                         : nullptr;
+              return content != nullptr ? &content->getEditor()->topBar.getPresetBar() : nullptr;
           }))
 {
     setUsingNativeTitleBar (true);
