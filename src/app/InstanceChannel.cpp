@@ -53,9 +53,7 @@ namespace
 {
 bool isPrivateFolder (const juce::File& folder)
 {
-    struct stat info
-    {
-    };
+    struct stat info;
     return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode) &&
            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
@@ -292,9 +290,7 @@ InstanceChannel::~InstanceChannel()
         // The socket's name is given up only while it still is this editor's: a start that took
         // the folder over in between keeps its own.
         const auto path = folder.getChildFile (name + socketSuffix).getFullPathName();
-        struct stat named
-        {
-        };
+        struct stat named;
 
         if (::lstat (path.toRawUTF8(), &named) == 0 && S_ISSOCK (named.st_mode) &&
             (juce::uint64) named.st_ino == socketInode)
@@ -377,9 +373,7 @@ bool InstanceChannel::listen()
         return false;
     }
 
-    struct stat named
-    {
-    };
+    struct stat named;
     if (::lstat (address.sun_path, &named) == 0)
         socketInode = (juce::uint64) named.st_ino;
 
