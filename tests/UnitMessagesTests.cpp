@@ -654,7 +654,6 @@ TEST (SentConfiguration, CountsTheChangesOnScreenThatTheBytesDoNotCarry)
             c.onScreen (screen.state);
 
         EXPECT_EQ (read->countUnsentChanges (screen.state.tree), c.unsent);
-        EXPECT_EQ (read->isSentBy (screen.state.tree), c.unsent == 0);
     }
 
     // Bytes that are no upload are not read back at all.

@@ -53,9 +53,7 @@ namespace
 {
 bool isPrivateFolder (const juce::File& folder)
 {
-    struct stat info
-    {
-    };
+    struct stat info;
     return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode) &&
            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
@@ -175,21 +173,13 @@ juce::File fileRequested (const juce::MemoryBlock& request)
 // hold up the window, and hands each file to the message thread.
 struct InstanceChannel::Listener final : private juce::Thread
 {
-    // What the message thread and the listening thread share; it outlives both, since a file may
-    // be on its way to the message thread when the channel goes.
-    struct Delivery
-    {
-        std::function<void (const juce::File&)> open; // touched on the message thread only
-    };
-
     // The listener waits for the message thread to take a file for less than the start that sent
     // it waits for the answer, so that the two never both open it.
     Listener (int socketToAccept, int handOverTimeout, std::function<void (const juce::File&)> open)
         : juce::Thread ("vaxo file hand-over"), socket (socketToAccept),
-          answerTimeoutMilliseconds (handOverTimeout * 4 / 5), delivery (std::make_shared<Delivery>())
+          answerTimeoutMilliseconds (handOverTimeout * 4 / 5),
+          delivery (std::make_shared<std::function<void (const juce::File&)>> (std::move (open)))
     {
-        delivery->open = std::move (open);
-
         if (::pipe2 (wakePipe, O_CLOEXEC) != 0)
             wakePipe[0] = wakePipe[1] = -1;
 
@@ -207,7 +197,7 @@ struct InstanceChannel::Listener final : private juce::Thread
         }
 
         stopThread (requestTimeoutMilliseconds + 1000);
-        delivery->open = nullptr;
+        *delivery = nullptr;
 
         for (const auto end : wakePipe)
             if (end >= 0)
@@ -265,9 +255,9 @@ struct InstanceChannel::Listener final : private juce::Thread
             [delivery = delivery, state, done, file]
             {
                 if (auto expected = (int) waiting;
-                    delivery->open != nullptr && state->compare_exchange_strong (expected, taken))
+                    *delivery != nullptr && state->compare_exchange_strong (expected, taken))
                 {
-                    delivery->open (file);
+                    (*delivery) (file);
                     done->signal();
                 }
             });
@@ -286,13 +276,10 @@ struct InstanceChannel::Listener final : private juce::Thread
     const int socket;
     const int answerTimeoutMilliseconds;
     int wakePipe[2] = {-1, -1};
-    std::shared_ptr<Delivery> delivery;
+    // What the message thread and the listening thread share, touched on the message thread only;
+    // it outlives both, since a file may be on its way to the message thread when the channel goes.
+    std::shared_ptr<std::function<void (const juce::File&)>> delivery;
 };
-
-InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName, int timeout)
-    : folder (socketFolder), name (channelName), handOverTimeout (timeout)
-{
-}
 
 InstanceChannel::~InstanceChannel()
 {
@@ -303,9 +290,7 @@ InstanceChannel::~InstanceChannel()
         // The socket's name is given up only while it still is this editor's: a start that took
         // the folder over in between keeps its own.
         const auto path = folder.getChildFile (name + socketSuffix).getFullPathName();
-        struct stat named
-        {
-        };
+        struct stat named;
 
         if (::lstat (path.toRawUTF8(), &named) == 0 && S_ISSOCK (named.st_mode) &&
             (juce::uint64) named.st_ino == socketInode)
@@ -314,8 +299,7 @@ InstanceChannel::~InstanceChannel()
         ::close (listeningSocket);
     }
 
-    if (lockHandle >= 0)
-        ::close (lockHandle);
+    unlock();
 }
 
 juce::File InstanceChannel::findPrivateFolder()
@@ -355,8 +339,7 @@ bool InstanceChannel::lock()
         juce::Thread::sleep (lockRetryMilliseconds);
     }
 
-    ::close (lockHandle);
-    lockHandle = -1;
+    unlock();
     return false;
 }
 
@@ -390,9 +373,7 @@ bool InstanceChannel::listen()
         return false;
     }
 
-    struct stat named
-    {
-    };
+    struct stat named;
     if (::lstat (address.sun_path, &named) == 0)
         socketInode = (juce::uint64) named.st_ino;
 
@@ -460,24 +441,20 @@ struct InstanceChannel::Listener
 {
 };
 
-InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName, int timeout)
-    : folder (socketFolder), name (channelName), handOverTimeout (timeout)
-{
-}
-
 InstanceChannel::~InstanceChannel() = default;
 
 juce::File InstanceChannel::findPrivateFolder() { return {}; }
-
-bool InstanceChannel::lock() { return false; }
-void InstanceChannel::unlock() {}
-bool InstanceChannel::listen() { return false; }
 
 InstanceChannel::Outcome InstanceChannel::connect (const juce::File&) { return Outcome::alone; }
 
 void InstanceChannel::startServing (std::function<void (const juce::File&)>) {}
 
 #endif
+
+InstanceChannel::InstanceChannel (const juce::File& socketFolder, const juce::String& channelName, int timeout)
+    : folder (socketFolder), name (channelName), handOverTimeout (timeout)
+{
+}
 
 void InstanceChannel::allowRunningEditorToComeForward()
 {

@@ -6,6 +6,10 @@
 #include "device/MidiSystemNoise.h"
 #include "editor/Vaxo.h"
 #include "editor/VirtualUnit.h"
+#include "presets/PresetBar.h"
+#include "presets/PresetException.h"
+#include "presets/PresetFile.h"
+#include "storage/SyxFile.h"
 #include "ui/DefaultLookAndFeel.h"
 
 #include <iostream>
@@ -24,17 +28,83 @@ std::unique_ptr<DefaultLookAndFeel> defaultLookAndFeel;
 constexpr int maximumWindowSize = 16384;
 
 constexpr int placeSettleMilliseconds = 500;
+
+// How often a file waiting for a question to be answered looks again.
+constexpr int waitingCheckMilliseconds = 200;
+
+const juce::String openingContext{"Opening a File"};
 } // namespace
+
+// Opens the files the editor is handed from outside (its command line, a later start of the
+// editor, a double-click on a preset) as the user would from the preset menu: a .preset file as
+// a preset chosen in the menu, a .syx file as an import. What cannot be loaded is reported in
+// the same box as there, and nothing unsaved is replaced without the same question.
+//
+// A file is opened on a later pass of the message loop, never in the middle of what runs now:
+// after the start-up preset has been read, and while a question or a dialog waits for the user,
+// once it has been answered.
+class vaxoApplication::MainWindow::FileOpener final : private juce::AsyncUpdater, private juce::Timer
+{
+public:
+    // `findPresetBar` gives the bar to open files with, or none while there is no editor.
+    explicit FileOpener (std::function<PresetBar*()> findBar) : findPresetBar (std::move (findBar)) {}
+
+    ~FileOpener() override
+    {
+        cancelPendingUpdate();
+        stopTimer();
+    }
+
+    void open (const juce::File& file)
+    {
+        waiting.add (file);
+        triggerAsyncUpdate();
+    }
+
+private:
+    void handleAsyncUpdate() override { openWaitingFiles(); }
+    void timerCallback() override { openWaitingFiles(); }
+
+    void openWaitingFiles()
+    {
+        stopTimer();
+
+        while (!waiting.isEmpty())
+        {
+            auto* bar = findPresetBar();
+
+            if (bar == nullptr)
+                return;
+
+            // A box or dialog waiting for the user (an unsaved-changes question, an error, the save
+            // dialog) is answered first; the file then opens as if chosen after it.
+            if (bar->isAsking() || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+            {
+                startTimer (waitingCheckMilliseconds);
+                return;
+            }
+
+            const auto file = waiting.removeAndReturn (0);
+
+            if (file.hasFileExtension (presetFile::extension))
+                bar->openPresetFile (file);
+            else if (file.hasFileExtension (syxFile::extension))
+                bar->importSyx (file);
+            else
+                PresetException ("vaxo opens presets (.preset) and SysEx files (.syx); \"" + file.getFileName() +
+                                     "\" is neither.\n" + file.getFullPathName(),
+                                 openingContext)
+                    .showErrorMessage();
+        }
+    }
+
+    std::function<PresetBar*()> findPresetBar;
+    juce::Array<juce::File> waiting;
+};
 
 vaxoApplication::vaxoApplication() = default;
 
-vaxoApplication::~vaxoApplication()
-{
-    instanceChannel.reset();
-    mainWindow.reset();
-    virtualUnitWindow.reset();
-    virtualUnit.reset();
-}
+vaxoApplication::~vaxoApplication() = default;
 
 const juce::String vaxoApplication::getApplicationName() { return "vaxo"; }
 
@@ -107,17 +177,14 @@ void vaxoApplication::initialise (const juce::String&)
     instanceChannel =
         std::make_unique<InstanceChannel> (InstanceChannel::findPrivateFolder(), InstanceChannel::nameForThisDisplay());
 
-    switch (instanceChannel->connect (file))
-    {
-    case InstanceChannel::Outcome::handedOver:
+    const auto outcome = instanceChannel->connect (file);
+    if (outcome != InstanceChannel::Outcome::listening)
         instanceChannel.reset();
+
+    if (outcome == InstanceChannel::Outcome::handedOver)
+    {
         quit();
         return;
-    case InstanceChannel::Outcome::alone:
-        instanceChannel.reset();
-        break;
-    case InstanceChannel::Outcome::listening:
-        break;
     }
 
     defaultLookAndFeel = std::make_unique<DefaultLookAndFeel>();
@@ -194,14 +261,12 @@ vaxoApplication::MainWindow::MainWindow (const juce::String& name, MidiOutputs& 
           name,
           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
           DocumentWindow::allButtons, false),
-      fileOpener (
+      fileOpener (std::make_unique<FileOpener> (
           [this]() -> PresetBar*
           {
               auto* content = dynamic_cast<MainComponent*> (getContentComponent());
-              return content != nullptr && content->getEditor() != nullptr
-                         ? &content->getEditor()->topBar.getPresetBar()
-                         : nullptr;
-          })
+              return content != nullptr ? &content->getEditor()->topBar.getPresetBar() : nullptr;
+          }))
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new MainComponent (outputs, getLibraryFolder ("vaxo"), inputs), true);
@@ -282,7 +347,7 @@ void vaxoApplication::MainWindow::rememberPlace()
 
 void vaxoApplication::MainWindow::closeButtonPressed() { juce::JUCEApplication::getInstance()->systemRequestedQuit(); }
 
-void vaxoApplication::MainWindow::openFile (const juce::File& file) { fileOpener.open (file); }
+void vaxoApplication::MainWindow::openFile (const juce::File& file) { fileOpener->open (file); }
 
 void vaxoApplication::MainWindow::bringToFront()
 {

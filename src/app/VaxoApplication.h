@@ -1,6 +1,5 @@
 #pragma once
 
-#include "FileOpener.h"
 #include "InstanceChannel.h"
 #include "MessageWindowCloseRequests.h"
 #include "device/MidiInputs.h"
@@ -70,8 +69,10 @@ public:
             juce::Component& window;
         };
 
+        class FileOpener;
+
         ContentSizeConstrainer contentSizeConstrainer{*this};
-        FileOpener fileOpener;
+        std::unique_ptr<FileOpener> fileOpener;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };

@@ -1,5 +1,4 @@
 #include "CommandLine.h"
-#include "Console.h"
 
 // Whether this program holds the MIDI part (everywhere but in Linux's vaxo-cli and vaxo-cli-sheet,
 // see the build).
@@ -29,13 +28,21 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <streambuf>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
-#if !JUCE_WINDOWS
+#if JUCE_WINDOWS
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
+#include <windows.h>
+
+#include <shellapi.h>
+#else
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,6 +50,52 @@
 
 namespace
 {
+// The arguments after the program's name. On Windows they are taken from the wide command line,
+// since argv holds them in the ANSI code page, which cannot spell every file name.
+// Elsewhere an argument that is not UTF-8 text is refused (nothing returned): JUCE's conversion of
+// such bytes writes past its buffer, and a file of that name could not be opened through JUCE.
+std::optional<juce::StringArray> unicodeArguments (int argc, char* argv[])
+{
+    juce::StringArray result;
+
+#if JUCE_WINDOWS
+    juce::ignoreUnused (argc, argv);
+    int count = 0;
+
+    if (auto** wide = CommandLineToArgvW (GetCommandLineW(), &count))
+    {
+        for (int i = 1; i < count; ++i)
+            result.add (juce::String (wide[i]));
+
+        LocalFree (wide);
+    }
+#else
+    for (int i = 1; i < argc; ++i)
+    {
+        if (!juce::CharPointer_UTF8::isValidString (argv[i], (int) std::strlen (argv[i])))
+            return std::nullopt;
+
+        result.add (juce::String::fromUTF8 (argv[i]));
+    }
+#endif
+
+    return result;
+}
+
+// On Windows, puts standard input, output and error into binary mode (text mode would turn every
+// 0x0A of a SysEx message into 0x0D 0x0A on the way out, and on the way in end the input at a
+// byte 0x1A, an ordinary controller value, and drop the 0x0D of every 0x0D 0x0A) and a console
+// into UTF-8. Elsewhere there is nothing to do.
+void useBinaryStandardStreams()
+{
+#if JUCE_WINDOWS
+    _setmode (_fileno (stdin), _O_BINARY);
+    _setmode (_fileno (stdout), _O_BINARY);
+    _setmode (_fileno (stderr), _O_BINARY);
+    SetConsoleOutputCP (CP_UTF8);
+#endif
+}
+
 // Standard output through stdio, remembering the system's reason for the first write that
 // failed (a closed stream, a full device, a reader that went away).
 class StandardOutput final : public std::streambuf
@@ -188,7 +241,7 @@ int main (int argc, char* argv[])
 #endif
 
     // SysEx is bytes: no line-end translation on the way in or out.
-    console::useBinaryStandardStreams();
+    useBinaryStandardStreams();
 
     // Standard input read through a buffer of its own rather than a character at a time through
     // stdio: explain then knows how much has arrived without waiting (and shows what it read
@@ -212,7 +265,7 @@ int main (int argc, char* argv[])
     NoMidiOutputs outputs;
 #endif
 
-    const auto arguments = console::arguments (argc, argv);
+    const auto arguments = unicodeArguments (argc, argv);
     if (!arguments.has_value())
     {
         std::cerr << "vaxo-cli: an argument is not UTF-8 text\n";

@@ -3,7 +3,6 @@
 #include "Destination.h"
 #include "Options.h"
 #include "TerminalText.h"
-#include "Usage.h"
 #include "commands/Command.h"
 
 #include <iostream>

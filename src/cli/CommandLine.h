@@ -18,6 +18,12 @@ enum ExitStatus
     usageError = 2
 };
 
+// What vaxo-cli prints for --help, and after a line saying what is wrong with the usage.
+extern const char* const usage;
+
+// Says what is wrong with the usage, then the usage; the exit status of wrong usage.
+int usageFailure (std::ostream& err, const juce::String& problem);
+
 // Runs one command (arguments without the program name, each as given). Raw SysEx bytes and
 // listings go to `out`, diagnostics to `err`. When `out` cannot be written the result is
 // failure; saying so, with the system's reason, is left to the caller, which knows what `out` is.

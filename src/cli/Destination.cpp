@@ -2,7 +2,6 @@
 
 #include "CommandLine.h"
 #include "Options.h"
-#include "PresetArgument.h"
 #include "TerminalText.h"
 #include "presets/PresetLibrary.h"
 #include "storage/AtomicFile.h"

@@ -137,9 +137,24 @@ std::unique_ptr<Configuration> loadPreset (const juce::String& argument, const j
     }
 }
 
-std::unique_ptr<Configuration> loadPreset (const juce::String& argument, std::ostream& err)
+std::optional<juce::ValueTree> loadConfiguration (const juce::String& argument, std::ostream& err)
 {
-    const auto file = findPreset (argument, err);
-    return file == juce::File() ? nullptr : loadPreset (argument, file, err);
+    if (argument.endsWithIgnoreCase (syxFile::extension))
+    {
+        juce::ValueTree configuration;
+        if (const auto result = syxFile::readConfiguration (fileArgument (argument), configuration); result.failed())
+        {
+            err << "vaxo-cli: " << escaped (argument) << ": " << escaped (result.getErrorMessage()) << "\n";
+            return std::nullopt;
+        }
+
+        return configuration;
+    }
+
+    if (const auto file = findPreset (argument, err); file != juce::File())
+        if (const auto preset = loadPreset (argument, file, err))
+            return preset->state.tree;
+
+    return std::nullopt;
 }
 } // namespace commandLine

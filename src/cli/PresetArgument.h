@@ -8,6 +8,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // What a PRESET argument names, and the preset loaded from it on the editor's own path.
@@ -49,6 +50,7 @@ juce::String failureLine (const juce::String& argument, const juce::File& file, 
 // Loads a preset on the editor's own path; says on `err` which file failed and why.
 std::unique_ptr<Configuration> loadPreset (const juce::String& argument, const juce::File& file, std::ostream& err);
 
-// Finds the preset an argument names and loads it; says on `err` what went wrong.
-std::unique_ptr<Configuration> loadPreset (const juce::String& argument, std::ostream& err);
+// The configuration a PRESET argument holds, where it may also be a .syx file, read as an import
+// reads it; says on `err` why there is none.
+std::optional<juce::ValueTree> loadConfiguration (const juce::String& argument, std::ostream& err);
 } // namespace commandLine

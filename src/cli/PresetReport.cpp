@@ -3,16 +3,13 @@
 #include "TerminalText.h"
 #include "device/ConfigurationMessages.h"
 #include "model/ControlRanges.h"
-#include "model/ControllerState.h"
 #include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "presets/PresetFile.h"
 #include "storage/AtomicFile.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 
 namespace presetReport
 {
@@ -23,41 +20,7 @@ namespace
         return bank == ids::globalBank ? juce::String ("global") : juce::String ("bank ") + "ABCD"[bank];
     }
 
-    // The values a control of the editor can show and write back as they are: whole numbers from
-    // `lowest` to `highest`, `step` apart from `lowest`.
-    struct EditorRange
-    {
-        int lowest;
-        int highest;
-        int step;
-    };
-
-    // Texts have no range; every other parameter has the range of the control that edits it.
-    std::optional<EditorRange> editorRangeOf (const juce::Identifier& parameter)
-    {
-        const auto isIn = [&parameter] (const auto& group)
-        { return std::find (group.begin(), group.end(), parameter) != group.end(); };
-
-        if (parameter == ids::channel_select)
-            return EditorRange{0, 16, 1};
-        if (parameter == ids::midi14BitToggle || parameter == ids::default_view)
-            return EditorRange{0, 1, 1};
-        if (parameter == ids::screen_brightness)
-            return EditorRange{1, 100, 3};
-        if (parameter == ids::led_brightness)
-            return EditorRange{1, 100, 1};
-        if (isIn (ids::faderCc))
-            return EditorRange{0, 119, 1};
-        if (isIn (ids::faderCc14b))
-            return EditorRange{0, 31, 1};
-        if (isIn (ids::buttonCc) || isIn (ids::maxMsb) || isIn (ids::minMsb) || isIn (ids::maxLsb) ||
-            isIn (ids::minLsb))
-            return EditorRange{0, 127, 1};
-
-        return std::nullopt;
-    }
-
-    juce::String problemWithNumber (const juce::String& stored, const EditorRange& range)
+    juce::String problemWithNumber (const juce::String& stored, const controlRanges::Range& range)
     {
         const auto number = controlRanges::numberIn (stored);
 
@@ -100,13 +63,11 @@ namespace
     // What the encoder had to change on the way to the unit, by parameter.
     std::map<ParameterKey, juce::StringArray> adjustmentsOnTheWire (const juce::ValueTree& asStored)
     {
-        juce::UndoManager undoManager;
-        ControllerState state{ids::root, &undoManager};
-        state.tree = asStored.createCopy();
-        presetFile::completeWithFactoryDefaults (state.tree);
+        auto completed = asStored.createCopy();
+        presetFile::completeWithFactoryDefaults (completed);
 
         std::vector<EncodingAdjustment> adjustments;
-        buildConfigurationMessages (sysex::deviceCode, state, &adjustments);
+        buildConfigurationMessages (sysex::deviceCode, completed, &adjustments);
 
         std::map<ParameterKey, juce::StringArray> result;
 
@@ -214,7 +175,8 @@ Findings examine (const juce::ValueTree& asStored)
         const auto stored = node[ids::value].toString();
         auto& reasons = problems[{bank, name}];
 
-        if (const auto range = editorRangeOf (parameter))
+        // Texts have no range; every other parameter has the range of the control that edits it.
+        if (const auto range = controlRanges::rangeOf (parameter))
         {
             if (const auto problem = problemWithNumber (stored, *range); problem.isNotEmpty())
                 reasons.insert (0, problem);

@@ -1,5 +1,3 @@
-#include "Usage.h"
-
 #include "CommandLine.h"
 
 namespace commandLine

@@ -77,37 +77,10 @@ double brightnessFor (juce::uint8 byte, juce::uint8 (*encode) (double), const ju
     return range.lowest;
 }
 
-class Writer
+juce::Result notADataByte (size_t message, size_t index, juce::uint8 byte)
 {
-public:
-    Writer()
-    {
-        // Every parameter in factory order with its factory value; what the messages carry
-        // overwrites it in place, so the order stays that of a fresh configuration.
-        juce::UndoManager* noUndo = nullptr;
-        ControllerState state (ids::root, noUndo);
-        defaults::addDefaultParameters (state);
-        tree = state.tree;
-    }
-
-    void set (const juce::Identifier& parameter, int bank, const juce::var& value)
-    {
-        tree.getChildWithName (ids::listTypes[(size_t) bank])
-            .getChildWithProperty (ids::id, parameter.toString())
-            .setProperty (ids::value, value, nullptr);
-    }
-
-    juce::ValueTree tree;
-};
-
-std::optional<juce::String> checkDataBytes (const SysExPayload& payload, size_t message)
-{
-    for (size_t i = 0; i < payload.size(); ++i)
-        if (payload[i] >= firstStatusByte)
-            return juce::String (messageNames[message]) + ": data byte " + juce::String ((int) i + 1) + " is 0x" +
-                   hex (payload[i]) + ", but data bytes lie below 0x80";
-
-    return std::nullopt;
+    return juce::Result::fail (juce::String (messageNames[message]) + ": data byte " + juce::String ((int) index + 1) +
+                               " is 0x" + hex (byte) + ", but data bytes lie below 0x80");
 }
 } // namespace
 
@@ -121,8 +94,9 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
                                        (payloads[m].size() == 1 ? " data byte" : " data bytes") + "; it must have " +
                                        juce::String (payloadSizes[m]));
 
-        if (const auto error = checkDataBytes (payloads[m], m))
-            return juce::Result::fail (*error);
+        for (size_t i = 0; i < payloads[m].size(); ++i)
+            if (payloads[m][i] >= firstStatusByte)
+                return notADataByte (m, i, payloads[m][i]);
     }
 
     const auto& controls = payloads[0];
@@ -145,10 +119,20 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
             return juce::Result::fail ("message 2 (texts): byte " + juce::String ((int) i + 1) + " is 0x" +
                                        hex (texts[i]) + ", which the display cannot show");
 
-    Writer writer;
+    // Every parameter in factory order with its factory value; what the messages carry overwrites
+    // it in place, so the order stays that of a fresh configuration.
+    ControllerState factory (ids::root, nullptr);
+    defaults::addDefaultParameters (factory);
+    const auto set = [&tree = factory.tree] (const juce::Identifier& parameter, int bank, const juce::var& value)
+    {
+        tree.getChildWithName (ids::listTypes[(size_t) bank])
+            .getChildWithProperty (ids::id, parameter.toString())
+            .setProperty (ids::value, value, nullptr);
+    };
+
     const auto fourteenBit = resolution == 1;
-    writer.set (ids::channel_select, ids::globalBank, (int) controls[3]);
-    writer.set (ids::midi14BitToggle, ids::globalBank, fourteenBit);
+    set (ids::channel_select, ids::globalBank, (int) controls[3]);
+    set (ids::midi14BitToggle, ids::globalBank, fourteenBit);
 
     for (int bank = 0; bank < ids::numBanks; ++bank)
     {
@@ -157,7 +141,7 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
         for (const auto* group : {&ids::buttonCc, fourteenBit ? &ids::faderCc14b : &ids::faderCc, &ids::maxMsb,
                                   &ids::maxLsb, &ids::minMsb, &ids::minLsb})
             for (const auto& parameter : *group)
-                writer.set (parameter, bank, (int) controls[offset++]);
+                set (parameter, bank, (int) controls[offset++]);
 
         for (size_t n = 0; n < ids::faderText.size(); ++n)
         {
@@ -166,17 +150,16 @@ juce::Result decodeConfigurationMessages (const std::array<SysExPayload, 3>& pay
             const auto name =
                 juce::String (reinterpret_cast<const char*> (texts.data() + start), (size_t) sysex::textFieldLength)
                     .trimEnd();
-            writer.set (ids::faderText[n], bank, name);
+            set (ids::faderText[n], bank, name);
         }
     }
 
-    writer.set (ids::default_view, ids::globalBank, (int) display[0]);
-    writer.set (ids::screen_brightness, ids::globalBank,
-                brightnessFor (display[1], screenBrightnessByte, ids::screen_brightness));
-    writer.set (ids::led_brightness, ids::globalBank,
-                brightnessFor (display[2], ledBrightnessByte, ids::led_brightness));
+    set (ids::default_view, ids::globalBank, (int) display[0]);
+    set (ids::screen_brightness, ids::globalBank,
+         brightnessFor (display[1], screenBrightnessByte, ids::screen_brightness));
+    set (ids::led_brightness, ids::globalBank, brightnessFor (display[2], ledBrightnessByte, ids::led_brightness));
 
-    configuration = writer.tree;
+    configuration = factory.tree;
     return juce::Result::ok();
 }
 
@@ -205,9 +188,7 @@ juce::Result decodeConfigurationMessages (const void* data, size_t numBytes, int
                 if (bytes[position] == sysExStart)
                     return juce::Result::fail (juce::String (messageNames[m]) + " does not end with F7");
 
-                return juce::Result::fail (juce::String (messageNames[m]) + ": data byte " +
-                                           juce::String ((int) payload.size() + 1) + " is 0x" + hex (bytes[position]) +
-                                           ", but data bytes lie below 0x80");
+                return notADataByte (m, payload.size(), bytes[position]);
             }
 
             payload.push_back (bytes[position++]);

@@ -1,7 +1,6 @@
 #include "ConfigurationDiff.h"
 
 #include "model/ControlRanges.h"
-#include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
@@ -24,14 +23,6 @@ namespace
         view,       // 0 "CC", 1 "Name"
         name        // a text, compared and shown in full
     };
-
-    juce::var read (const ParameterTable& table, const juce::Identifier& parameter, int bank)
-    {
-        const auto* stored = table.find (parameter, bank);
-        if (stored == nullptr || stored->isUndefined() || stored->isVoid())
-            return defaults::valueFor (parameter, bank);
-        return *stored;
-    }
 
     bool same (const juce::var& a, const juce::var& b, Shown shown)
     {
@@ -64,6 +55,19 @@ namespace
         return controlRanges::valueText (value);
     }
 
+    // What an upload of the configuration gives the unit, as a configuration: encoded as the upload
+    // encodes it and read back as an import reads it.
+    juce::ValueTree asTheUnitReceivesIt (const juce::ValueTree& configuration)
+    {
+        juce::ValueTree received;
+        const auto result = decodeConfigurationMessages (buildConfigurationMessages (sysex::deviceCode, configuration),
+                                                         sysex::deviceCode, received);
+
+        // The decoder takes everything the encoder makes.
+        jassert (result.wasOk());
+        return result.wasOk() ? received : configuration;
+    }
+
     juce::String bankName (int bank) { return "bank " + juce::String::charToString ((juce::juce_wchar) ('A' + bank)); }
 
     class Comparison
@@ -79,8 +83,8 @@ namespace
         void add (const juce::Identifier& firstParameter, const juce::Identifier& secondParameter, int bank,
                   const juce::String& what, Shown shown)
         {
-            const auto a = read (first, firstParameter, bank);
-            const auto b = read (second, secondParameter, bank);
+            const auto a = first.valueAsSent (firstParameter, bank);
+            const auto b = second.valueAsSent (secondParameter, bank);
 
             if (!same (a, b, shown))
                 differences.push_back (
@@ -94,7 +98,7 @@ namespace
 
         bool fourteenBit (const ParameterTable& table) const
         {
-            return controlRanges::wholeNumberAsSent (read (table, ids::midi14BitToggle, ids::globalBank)) != 0;
+            return controlRanges::wholeNumberAsSent (table.valueAsSent (ids::midi14BitToggle, ids::globalBank)) != 0;
         }
 
         const ParameterTable first, second;
@@ -106,17 +110,6 @@ juce::String Difference::describe() const
 {
     const auto quoted = [this] (const juce::String& value) { return isName ? "\"" + value + "\"" : value; };
     return what + ": " + quoted (before) + arrow + quoted (after);
-}
-
-juce::ValueTree asTheUnitReceivesIt (const juce::ValueTree& configuration)
-{
-    juce::ValueTree received;
-    const auto result = decodeConfigurationMessages (buildConfigurationMessages (sysex::deviceCode, configuration),
-                                                     sysex::deviceCode, received);
-
-    // The decoder takes everything the encoder makes.
-    jassert (result.wasOk());
-    return result.wasOk() ? received : configuration;
 }
 
 std::vector<Difference> compare (const juce::ValueTree& firstTree, const juce::ValueTree& secondTree, Terms terms)

@@ -42,8 +42,4 @@ struct Difference
 // with its controllers, range and name, then each button. Empty when they are equal. The trees
 // are only read.
 std::vector<Difference> compare (const juce::ValueTree& first, const juce::ValueTree& second, Terms terms);
-
-// What an upload of the configuration gives the unit, as a configuration: encoded as the upload
-// encodes it and read back as an import reads it.
-juce::ValueTree asTheUnitReceivesIt (const juce::ValueTree& configuration);
 } // namespace configurationDiff

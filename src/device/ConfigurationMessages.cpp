@@ -2,13 +2,11 @@
 
 #include "model/ControlRanges.h"
 #include "model/ControllerState.h"
-#include "model/Defaults.h"
 #include "model/Identifiers.h"
 #include "model/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -42,21 +40,14 @@ public:
     {
     }
 
-    // A missing or undefined parameter would leave its field out and shift every later field on
-    // the unit, so its factory value stands in.
-    juce::var read (const juce::Identifier& parameter, int bank)
+    int readInteger (const juce::Identifier& parameter, int bank)
     {
-        const auto* value = table.find (parameter, bank);
-        if (value == nullptr || value->isUndefined() || value->isVoid())
-            return defaults::valueFor (parameter, bank);
-        return *value;
+        return toInteger (table.valueAsSent (parameter, bank));
     }
-
-    int readInteger (const juce::Identifier& parameter, int bank) { return toInteger (read (parameter, bank)); }
 
     void addNumber (SysExPayload& out, const juce::Identifier& parameter, int bank)
     {
-        const auto value = read (parameter, bank);
+        const auto value = table.valueAsSent (parameter, bank);
         const auto number = toInteger (value);
         if (number < lowestDataByte || number > highestDataByte)
             note (EncodingAdjustment::Kind::clamped, parameter, bank, value);
@@ -65,7 +56,7 @@ public:
 
     void addScaled (SysExPayload& out, const juce::Identifier& parameter, double scale, double offset)
     {
-        const auto value = read (parameter, ids::globalBank);
+        const auto value = table.valueAsSent (parameter, ids::globalBank);
         const auto scaled = (double) value * scale + offset;
         if (!(scaled >= lowestDataByte && scaled < highestDataByte + 1))
             note (EncodingAdjustment::Kind::clamped, parameter, ids::globalBank, value);
@@ -74,7 +65,7 @@ public:
 
     void addText (SysExPayload& out, const juce::Identifier& parameter, int bank)
     {
-        const auto text = read (parameter, bank).toString();
+        const auto text = table.valueAsSent (parameter, bank).toString();
         const auto shown = unitDisplayText (text);
 
         if (std::find (shown.replaced.begin(), shown.replaced.end(), true) != shown.replaced.end())
@@ -91,7 +82,9 @@ private:
             adjustments->push_back ({kind, parameter, bank, value});
     }
 
-    // The whole configuration is read in one pass; the encoder then looks each field up.
+    // The whole configuration is read in one pass; the encoder then looks each field up. A missing
+    // or undefined parameter would leave its field out and shift every later field on the unit, so
+    // its factory value stands in.
     const ParameterTable table;
     std::vector<EncodingAdjustment>* adjustments;
 };

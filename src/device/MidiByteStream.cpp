@@ -51,7 +51,7 @@ void MidiByteStream::take (juce::uint8 byte)
 
         if (byte == sysExEnd)
         {
-            endSysEx();
+            endSysEx (true, false);
             return;
         }
 
@@ -124,20 +124,19 @@ void MidiByteStream::startMessage (juce::uint8 status)
     }
 }
 
-void MidiByteStream::endSysEx()
+void MidiByteStream::endSysEx (bool ended, bool atEnd)
 {
     inSysEx = false;
     runningStatus = 0;
 
-    if (++sysExSize > maxSysExBytes)
-    {
-        if (onUnfinished)
-            onUnfinished ({{sysExStart}, sysExSize, false, false, true});
-    }
-    else
+    if (ended && ++sysExSize <= maxSysExBytes)
     {
         sysEx.push_back (sysExEnd);
         onMessage (juce::MidiMessage (sysEx.data(), (int) sysEx.size()));
+    }
+    else if (onUnfinished)
+    {
+        onUnfinished ({{sysExStart}, sysExSize, false, atEnd, ended});
     }
 
     sysEx.clear();
@@ -149,15 +148,7 @@ void MidiByteStream::reportCutShort (bool atEnd)
 {
     if (inSysEx)
     {
-        inSysEx = false;
-        runningStatus = 0;
-
-        if (onUnfinished)
-            onUnfinished ({{sysExStart}, sysExSize, false, atEnd, false});
-
-        sysEx.clear();
-        sysEx.shrink_to_fit();
-        sysExSize = 0;
+        endSysEx (false, atEnd);
         return;
     }
 

@@ -62,7 +62,8 @@ public:
 private:
     void take (juce::uint8 byte);
     void startMessage (juce::uint8 status);
-    void endSysEx();
+    // A SysEx message that ended with its 0xF7, or else was cut short.
+    void endSysEx (bool ended, bool atEnd);
     void reportCutShort (bool atEnd);
 
     std::function<void (const juce::MidiMessage&)> onMessage;

@@ -47,11 +47,7 @@ public:
         return juce::MidiInput::getAvailableDevices();
     }
 
-    juce::String getUnavailableReason() override
-    {
-        const auto blocking = midiSystemNoise::configurationThatWouldBlock();
-        return blocking.isNotEmpty() ? blocking : midiSystemNoise::firstComplaint();
-    }
+    juce::String getUnavailableReason() override { return midiSystemNoise::unavailableReason(); }
 
     std::unique_ptr<Input> openDevice (const juce::String& identifier, Callback& callback) override
     {

@@ -26,11 +26,7 @@ public:
         return juce::MidiOutput::getAvailableDevices();
     }
 
-    juce::String getUnavailableReason() override
-    {
-        const auto blocking = midiSystemNoise::configurationThatWouldBlock();
-        return blocking.isNotEmpty() ? blocking : midiSystemNoise::firstComplaint();
-    }
+    juce::String getUnavailableReason() override { return midiSystemNoise::unavailableReason(); }
 
     std::unique_ptr<Output> openDevice (const juce::String& identifier) override
     {

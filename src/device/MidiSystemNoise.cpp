@@ -61,8 +61,11 @@ juce::String configurationThatWouldBlock()
     return {};
 }
 
-juce::String firstComplaint()
+juce::String unavailableReason()
 {
+    if (const auto blocking = configurationThatWouldBlock(); blocking.isNotEmpty())
+        return blocking;
+
     const std::scoped_lock lock (complaintLock);
     return complaint;
 }
@@ -74,7 +77,7 @@ namespace midiSystemNoise
 {
 void silence() {}
 
-juce::String firstComplaint() { return {}; }
+juce::String unavailableReason() { return {}; }
 
 juce::String configurationThatWouldBlock() { return {}; }
 } // namespace midiSystemNoise

@@ -11,8 +11,9 @@ namespace midiSystemNoise
 // From now on the MIDI library's complaints are kept, not printed.
 void silence();
 
-// The first complaint kept since silence(), empty when there was none.
-juce::String firstComplaint();
+// Why the MIDI system cannot be opened: the configuration that would block (below), else the first
+// complaint kept since silence(); empty when there is neither.
+juce::String unavailableReason();
 
 // The MIDI library reads configuration files of the user's before it opens anything (on Linux,
 // ALSA reads ~/.asoundrc and $XDG_CONFIG_HOME/alsa/asoundrc). One that is there but is no regular

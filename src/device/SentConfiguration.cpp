@@ -33,11 +33,6 @@ SentConfiguration::SentConfiguration (juce::ValueTree settingsRead, const juce::
 {
 }
 
-bool SentConfiguration::isSentBy (const juce::ValueTree& onScreen) const
-{
-    return bytesOf (onScreen, deviceCode) == bytes;
-}
-
 int SentConfiguration::countUnsentChanges (const juce::ValueTree& onScreen) const
 {
     const auto screenBytes = bytesOf (onScreen, deviceCode);

@@ -19,9 +19,6 @@ public:
     const juce::ValueTree& getSettings() const noexcept { return settings; }
     const UnitConfiguration& getUnit() const noexcept { return unit; }
 
-    // Whether this configuration on screen would send exactly the bytes that were sent.
-    bool isSentBy (const juce::ValueTree& onScreen) const;
-
     // How many parameters on screen the sent bytes do not carry as they are: each one whose value,
     // put back to what was sent, changes what an upload would send. Parameters the messages do not
     // carry (the button names, the controller numbers of the resolution not in use) never count.

@@ -103,8 +103,6 @@ int UnitCheck::countUnsentControls() const
     return count;
 }
 
-void UnitCheck::complain (Item& item, const juce::String& problem) { item.problems.addIfNotAlreadyThere (problem); }
-
 void UnitCheck::complainOfMessage (Item& item, const UnitEvent& event, const juce::String& orElse)
 {
     const auto sameKind =
@@ -120,7 +118,7 @@ void UnitCheck::complainOfMessage (Item& item, const UnitEvent& event, const juc
                          ? "what was last sent has " + expected (item, !sameKind) + " and this configuration " +
                                expected (*screen, bank, item, !sameKind)
                          : "this configuration has " + expected (item, !sameKind);
-    complain (item, item.name() + " sent " + sent + "; " + has + mismatchReason + orElse);
+    item.problems.addIfNotAlreadyThere (item.name() + " sent " + sent + "; " + has + mismatchReason + orElse);
 }
 
 void UnitCheck::take (const UnitEvent& event)
@@ -157,7 +155,7 @@ void UnitCheck::take (const UnitEvent& event)
 
         // The unit answers as it was sent; the screen's change to this control never reached it.
         for (const auto& line : unsentChanges (item))
-            complain (item, line);
+            item.problems.addIfNotAlreadyThere (line);
         return;
     }
 
@@ -168,8 +166,9 @@ void UnitCheck::take (const UnitEvent& event)
 
         const auto isFader = event.status == controllerStatus && event.reading != UnitEvent::Reading::buttonController;
         auto& item = items[(size_t) ((isFader ? 0 : UnitConfiguration::numControls) + event.control)];
-        complain (item, item.name() + " sent on channel " + juce::String (event.channel) +
-                            "; this configuration has channel " + juce::String (unit.channel) + mismatchReason);
+        item.problems.addIfNotAlreadyThere (item.name() + " sent on channel " + juce::String (event.channel) +
+                                            "; this configuration has channel " + juce::String (unit.channel) +
+                                            mismatchReason);
         return;
     }
 
@@ -210,13 +209,7 @@ juce::String UnitCheck::verdict (const Item& item) const
 
     if (item.isTicked())
     {
-        text << "ok (" << expected (item, true);
-        if (item.fader)
-        {
-            const auto& fader = unit.banks[(size_t) bank].faders[(size_t) item.index];
-            text << ", " << fader.bottom << " to " << fader.top;
-        }
-        text << ")";
+        text << "ok (" << expected (item, true) << (item.fader ? ", " + rangeOf (unit, bank, item.index) : "") << ")";
     }
     else if (!item.heard)
     {
@@ -224,9 +217,8 @@ juce::String UnitCheck::verdict (const Item& item) const
     }
     else
     {
-        const auto& fader = unit.banks[(size_t) bank].faders[(size_t) item.index];
-        text << "reached " << item.lowest << " to " << item.highest << " of its range " << fader.bottom << " to "
-             << fader.top;
+        text << "reached " << item.lowest << " to " << item.highest << " of its range "
+             << rangeOf (unit, bank, item.index);
     }
 
     for (const auto& problem : item.problems)

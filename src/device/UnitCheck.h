@@ -71,7 +71,6 @@ private:
     static juce::String rangeOf (const UnitConfiguration& configuration, int bank, int fader);
     juce::String expected (const Item& item, bool withKind) const { return expected (unit, bank, item, withKind); }
     juce::StringArray unsentChanges (const Item& item) const;
-    void complain (Item& item, const juce::String& problem);
     void complainOfMessage (Item& item, const UnitEvent& event, const juce::String& orElse);
 
     UnitConfiguration unit;

@@ -32,14 +32,10 @@ bool UnitConfiguration::Fader::covers (int value) const noexcept
     return value >= juce::jmin (bottom, top) && value <= juce::jmax (bottom, top);
 }
 
-UnitConfiguration UnitConfiguration::fromControlsMessage (const SysExPayload& controls)
+UnitConfiguration UnitConfiguration::fromSettings (const juce::ValueTree& settings)
 {
-    jassert (controls.size() == sysex::controlsSize);
-
+    const auto controls = buildConfigurationMessages (sysex::deviceCode, settings)[0];
     UnitConfiguration unit;
-    if (controls.size() != sysex::controlsSize)
-        return unit;
-
     unit.channel = controls[channelOffset];
     unit.fourteenBit = controls[resolutionOffset] != 0;
 
@@ -70,9 +66,4 @@ UnitConfiguration UnitConfiguration::fromControlsMessage (const SysExPayload& co
     }
 
     return unit;
-}
-
-UnitConfiguration UnitConfiguration::fromSettings (const juce::ValueTree& settings)
-{
-    return fromControlsMessage (buildConfigurationMessages (sysex::deviceCode, settings)[0]);
 }

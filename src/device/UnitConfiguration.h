@@ -54,10 +54,8 @@ struct UnitConfiguration
     bool anyChannel() const noexcept { return channel < 1 || channel > 16; }
     bool acceptsChannel (int midiChannel) const noexcept { return anyChannel() || midiChannel == channel; }
 
-    // The controls message as the encoder builds it (101 bytes, without 0xF0 and 0xF7).
-    static UnitConfiguration fromControlsMessage (const SysExPayload& controls);
-
-    // The configuration a settings tree makes the unit hold once uploaded. The tree is only read.
+    // The configuration a settings tree makes the unit hold once uploaded, read from the controls
+    // message the encoder builds of it. The tree is only read.
     static UnitConfiguration fromSettings (const juce::ValueTree& settings);
 
     static juce::String bankName (int bank) { return juce::String::charToString ((juce::juce_wchar) ('A' + bank)); }

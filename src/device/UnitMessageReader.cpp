@@ -1,15 +1,12 @@
 #include "UnitMessageReader.h"
 
-#include <cmath>
+#include <map>
 
 namespace
 {
 constexpr int noteOffStatus = 0x80;
 constexpr int noteOnStatus = 0x90;
-constexpr int aftertouchStatus = 0xa0;
 constexpr int controllerStatus = 0xb0;
-constexpr int programChangeStatus = 0xc0;
-constexpr int channelPressureStatus = 0xd0;
 constexpr int pitchBendStatus = 0xe0;
 
 // In the usual 14-bit convention the least significant half of controller n goes on n + 32.
@@ -46,48 +43,25 @@ juce::String controlName (const UnitEvent& event, bool fader)
 //==============================================================================
 juce::String UnitEvent::describeMessage (bool shortForm, bool withChannel) const
 {
-    juce::String text;
+    static const std::map<int, juce::String> systemMessages{{0xf8, "clock"},          {0xfa, "start"},
+                                                            {0xfb, "continue"},       {0xfc, "stop"},
+                                                            {0xfe, "active sensing"}, {0xff, "reset"}};
+    // By the status of a channel message, 0x80 to 0xE0.
+    static const char* const channelMessages[]{
+        "note off ", "note ", "aftertouch ", "CC ", "program change ", "channel pressure ", "pitch bend "};
 
-    switch (status)
-    {
-    case noteOffStatus:
-        text = "note off " + juce::String (number);
-        break;
-    case noteOnStatus:
-        text = "note " + juce::String (number) + (data == 0 ? " off" : "");
-        break;
-    case aftertouchStatus:
-        text = "aftertouch " + juce::String (number);
-        break;
-    case controllerStatus:
-        text = "CC " + juce::String (number);
-        break;
-    case programChangeStatus:
-        text = "program change " + juce::String (number);
-        break;
-    case channelPressureStatus:
-        text = "channel pressure " + juce::String (number);
-        break;
-    case pitchBendStatus:
-        text = "pitch bend " + juce::String (number + data * 128);
-        break;
-    case 0xf0:
+    if (status == 0xf0)
         return "SysEx (" + juce::String (size) + (size == 1 ? " byte)" : " bytes)");
-    case 0xf8:
-        return "clock";
-    case 0xfa:
-        return "start";
-    case 0xfb:
-        return "continue";
-    case 0xfc:
-        return "stop";
-    case 0xfe:
-        return "active sensing";
-    case 0xff:
-        return "reset";
-    default:
+
+    if (const auto found = systemMessages.find (status); found != systemMessages.end())
+        return found->second;
+
+    if (status < noteOffStatus || status > pitchBendStatus || status % 16 != 0)
         return "system message " + juce::String::toHexString (status).toUpperCase();
-    }
+
+    const auto text = channelMessages[(status - noteOffStatus) / 16] +
+                      juce::String (status == pitchBendStatus ? number + data * 128 : number) +
+                      (status == noteOnStatus && data == 0 ? " off" : "");
 
     if (!withChannel)
         return text;
@@ -115,28 +89,13 @@ juce::String UnitEvent::describe (const UnitConfiguration& configuration, bool s
         else
             text << "outside its range " << fader.bottom << " to " << fader.top;
 
-        switch (reading)
-        {
-        case Reading::pairMsbFirst:
-            text << "; MSB then LSB";
-            break;
-        case Reading::pairLsbFirst:
-            text << "; LSB then MSB";
-            break;
-        case Reading::msbAlone:
-            text << "; MSB, no LSB yet";
-            break;
-        case Reading::lsbAlone:
-            text << "; LSB, no MSB yet";
-            break;
-        case Reading::none:
-        case Reading::controller:
-        case Reading::noteOn:
-        case Reading::noteOff:
-        case Reading::noteOnVelocityZero:
-        case Reading::buttonController:
-            break;
-        }
+        // How a 14-bit value was read; a 7-bit one was read the one way there is.
+        static const std::map<Reading, const char*> pairReadings{{Reading::pairMsbFirst, "; MSB then LSB"},
+                                                                 {Reading::pairLsbFirst, "; LSB then MSB"},
+                                                                 {Reading::msbAlone, "; MSB, no LSB yet"},
+                                                                 {Reading::lsbAlone, "; LSB, no MSB yet"}};
+        if (const auto found = pairReadings.find (reading); found != pairReadings.end())
+            text << found->second;
 
         return text + ")" + alsoSent();
     }

@@ -91,7 +91,6 @@ public:
     // them, else to the first of them. It follows the unit: a message that a control of only one
     // bank sends moves it to that bank.
     void setCurrentBank (int bank) noexcept { currentBank = bank; }
-    int getCurrentBank() const noexcept { return currentBank; }
 
     UnitEvent read (const juce::MidiMessage& message);
 

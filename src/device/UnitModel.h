@@ -55,7 +55,6 @@ public:
     const juce::ValueTree& getSettings() const noexcept { return settings; }
 
     void setBehaviour (const Behaviour& newBehaviour) noexcept { behaviour = newBehaviour; }
-    const Behaviour& getBehaviour() const noexcept { return behaviour; }
 
     // The bank (0..3) the unit is on; its own buttons step through them.
     void setBank (int bank) noexcept { currentBank = juce::jlimit (0, UnitConfiguration::numBanks - 1, bank); }

@@ -6,7 +6,6 @@
 #include "cli/PresetArgument.h"
 #include "cli/PresetReport.h"
 #include "cli/TerminalText.h"
-#include "cli/Usage.h"
 #include "model/Conflicts.h"
 #include "presets/PresetException.h"
 #include "presets/PresetFile.h"

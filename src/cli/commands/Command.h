@@ -36,6 +36,11 @@ extern const Command explainCommand;
 extern const Command diffCommand;
 extern const Command sheetCommand;
 
+// " (the MIDI system is not available: REASON)" when the system's MIDI service could not be
+// opened (no ALSA sequencer, no permission, a configuration file it would wait on for ever), in
+// the system's words; empty otherwise. Send says so in the words outputs uses.
+juce::String whyTheMidiSystemIsUnavailable (MidiOutputs& outputs);
+
 // Hands the sheet command what draws sheets: only a program that holds the drawing has it (see the
 // build), and without it the command says so.
 void holdSheetWriter (const sheet::Writer& writer);

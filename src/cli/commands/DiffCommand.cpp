@@ -4,8 +4,6 @@
 #include "cli/Options.h"
 #include "cli/PresetArgument.h"
 #include "cli/TerminalText.h"
-#include "cli/Usage.h"
-#include "device/ConfigurationDecoder.h"
 #include "device/ConfigurationDiff.h"
 #include "storage/SyxFile.h"
 
@@ -46,21 +44,8 @@ namespace
         if (defaults)
             return Side{Configuration().state.tree};
 
-        if (argument.endsWithIgnoreCase (syxFile::extension))
-        {
-            juce::ValueTree configuration;
-            if (const auto result = syxFile::readConfiguration (fileArgument (argument), configuration);
-                result.failed())
-            {
-                err << "vaxo-cli: " << escaped (argument) << ": " << escaped (result.getErrorMessage()) << "\n";
-                return std::nullopt;
-            }
-
-            return Side{configuration, true};
-        }
-
-        if (const auto preset = loadPreset (argument, err))
-            return Side{preset->state.tree};
+        if (const auto configuration = loadConfiguration (argument, err))
+            return Side{*configuration, argument.endsWithIgnoreCase (syxFile::extension)};
 
         return std::nullopt;
     }

@@ -4,7 +4,6 @@
 #include "cli/Destination.h"
 #include "cli/Options.h"
 #include "cli/TerminalText.h"
-#include "cli/Usage.h"
 #include "device/ConfigurationDecoder.h"
 #include "model/ControlRanges.h"
 #include "presets/PresetFile.h"

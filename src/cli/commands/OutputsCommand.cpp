@@ -1,12 +1,9 @@
 #include "Command.h"
 
-#include "OutputsCommand.h"
-
 #include "cli/CommandLine.h"
 #include "cli/Destination.h"
 #include "cli/Options.h"
 #include "cli/TerminalText.h"
-#include "cli/Usage.h"
 
 namespace commandLine
 {

@@ -1,13 +1,10 @@
 #include "Command.h"
 
-#include "OutputsCommand.h"
-
 #include "cli/CommandLine.h"
 #include "cli/Destination.h"
 #include "cli/Options.h"
 #include "cli/PresetArgument.h"
 #include "cli/TerminalText.h"
-#include "cli/Usage.h"
 #include "device/ConfigurationMessages.h"
 #include "device/Upload.h"
 #include "storage/ApplicationSettings.h"

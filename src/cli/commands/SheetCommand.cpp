@@ -5,7 +5,6 @@
 #include "cli/Options.h"
 #include "cli/PresetArgument.h"
 #include "cli/TerminalText.h"
-#include "cli/Usage.h"
 #include "sheet/Sheet.h"
 
 namespace commandLine

@@ -4,8 +4,6 @@
 #include "cli/Destination.h"
 #include "cli/Options.h"
 #include "cli/PresetArgument.h"
-#include "cli/TerminalText.h"
-#include "cli/Usage.h"
 #include "device/ConfigurationMessages.h"
 
 namespace commandLine
