@@ -57,13 +57,7 @@ private:
     juce::UndoManager undoManager;
     ControllerState controllerState;
     std::unique_ptr<Vaxo> editor;
-    // On Windows JUCE gathers what a window needs redrawn and hands it to the system only when the
-    // display's vertical blank arrives, which a thread of its own waits for through DXGI. Where that
-    // wait fails at once, as under Wine, which does not implement it, no vertical blank ever arrives
-    // and every window keeps its first picture while what it shows changes. While this timer runs,
-    // a window that has seen no vertical blank for a while has its pending repaints sent by it
-    // instead; on a display that reports its vertical blanks it leaves them to JUCE. Elsewhere JUCE
-    // draws without waiting for vertical blanks, and there is none.
+    // Windows only: see RepaintsWithoutVerticalBlank.h.
     std::unique_ptr<juce::Timer> repaintsWithoutVerticalBlank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
