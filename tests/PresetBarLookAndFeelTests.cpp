@@ -1,10 +1,7 @@
 #include "PresetTestHelpers.h"
 #include "support/Pictures.h"
-#include "ui/LeftLookAndFeel.h"
+#include "ui/IconButtonLookAndFeel.h"
 #include "ui/PresetDisplayLookAndFeel.h"
-#include "ui/RightLookAndFeel.h"
-#include "ui/SaveLookAndFeel.h"
-#include "ui/UndoLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -25,12 +25,41 @@ public:
     const juce::DrawablePath& getIcon() const noexcept { return icon; }
 
 protected:
-    // The icon data is in the stream format of juce::Path::loadPathFromData; the icon is drawn in
-    // the given colour.
-    IconButtonLookAndFeel (const void* iconData, size_t numBytes, juce::Colour colour, Layout layoutToUse);
+    // The icon is drawn in the given colour.
+    IconButtonLookAndFeel (juce::Path path, juce::Colour colour, Layout layoutToUse);
 
     juce::DrawablePath icon;
 
 private:
     Layout layout;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IconButtonLookAndFeel)
+};
+
+// Draws the undo button's icon.
+class UndoLookAndFeel : public IconButtonLookAndFeel
+{
+public:
+    UndoLookAndFeel();
+};
+
+// Draws the save button's icon.
+class SaveLookAndFeel : public IconButtonLookAndFeel
+{
+public:
+    SaveLookAndFeel();
+};
+
+// Draws the previous-preset button's icon.
+class LeftLookAndFeel : public IconButtonLookAndFeel
+{
+public:
+    LeftLookAndFeel();
+};
+
+// Draws the next-preset button's icon.
+class RightLookAndFeel : public IconButtonLookAndFeel
+{
+public:
+    RightLookAndFeel();
 };
