@@ -93,6 +93,7 @@ private:
     void valueTreeRedirected (juce::ValueTree&) override { triggerAsyncUpdate(); }
     void handleAsyncUpdate() override { compareAgain(); }
 
+    void compareWithPresetFile (const juce::File& file, const juce::String& againstText);
     void start (const juce::ValueTree& configuration, configurationDiff::Terms terms, const juce::String& against);
     void compareAgain();
     void showMarks();

@@ -165,15 +165,7 @@ void ConfigurationOverview::refresh()
 }
 
 // Hidden, it only remembers that it has to read the model again when it is shown.
-void ConfigurationOverview::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
-{
-    if (isVisible())
-        refresh();
-    else
-        stale = true;
-}
-
-void ConfigurationOverview::valueTreeRedirected (juce::ValueTree&)
+void ConfigurationOverview::modelChanged()
 {
     if (isVisible())
         refresh();

@@ -84,8 +84,9 @@ public:
     void visibilityChanged() override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
-    void valueTreeRedirected (juce::ValueTree&) override;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { modelChanged(); }
+    void valueTreeRedirected (juce::ValueTree&) override { modelChanged(); }
+    void modelChanged();
 
     // The row under a point, or -1.
     int rowAt (juce::Point<int> point) const;

@@ -1,6 +1,5 @@
 #include "ControlBinding.h"
 
-#include "SliderTooltip.h"
 #include "SurfaceNames.h"
 #include "ValueMarks.h"
 #include "model/ControlRanges.h"
@@ -281,7 +280,7 @@ void ControlBinding::describeFaderControllers (bool is14Bit, int bankIndex)
 
         // A slider showing a value it does not offer says that instead (see ValueMarks).
         if (!valueMarks::isMarked (controls.ccSliders[n]))
-            setSliderTooltip (controls.ccSliders[n], tip);
+            valueMarks::setTooltip (controls.ccSliders[n], tip);
     }
 }
 
