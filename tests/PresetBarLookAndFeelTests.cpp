@@ -1,7 +1,6 @@
 #include "PresetTestHelpers.h"
 #include "support/Pictures.h"
-#include "ui/IconButtonLookAndFeel.h"
-#include "ui/PresetDisplayLookAndFeel.h"
+#include "ui/PresetBarLookAndFeels.h"
 
 #include <gtest/gtest.h>
 

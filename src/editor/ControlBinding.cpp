@@ -113,11 +113,9 @@ void ControlBinding::write (juce::Component& control, int bank)
     switch (binding->kind)
     {
     case Kind::number:
-        state.setParameter (binding->parameters[0], static_cast<juce::Slider&> (control).getValue(), bankIndex);
-        break;
     case Kind::faderController:
-        state.setParameter (binding->parameters[is14Bit ? 1 : 0], static_cast<juce::Slider&> (control).getValue(),
-                            bankIndex);
+        state.setParameter (binding->parameters[binding->kind == Kind::faderController && is14Bit ? 1 : 0],
+                            static_cast<juce::Slider&> (control).getValue(), bankIndex);
         break;
     case Kind::range:
         writeRange (static_cast<juce::Slider&> (control), *binding, is14Bit, bankIndex);

@@ -8,8 +8,7 @@
 #include "PresetMenu.h"
 #include "model/ControllerState.h"
 #include "storage/UploadHistory.h"
-#include "ui/IconButtonLookAndFeel.h"
-#include "ui/PresetDisplayLookAndFeel.h"
+#include "ui/PresetBarLookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
