@@ -238,8 +238,7 @@ void CompareController::start (const juce::ValueTree& configuration, configurati
         editor.state.tree.addListener (this);
     comparing = true;
 
-    if (editor.uncoverControls != nullptr)
-        editor.uncoverControls();
+    juce::NullCheckedInvocation::invoke (editor.uncoverControls);
     marks.setVisible (true);
     panel.setVisible (true);
     compareAgain();

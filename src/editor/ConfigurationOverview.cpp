@@ -345,8 +345,7 @@ bool ConfigurationOverview::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey)
     {
-        if (onCloseRequested != nullptr)
-            onCloseRequested();
+        juce::NullCheckedInvocation::invoke (onCloseRequested);
         return true;
     }
 

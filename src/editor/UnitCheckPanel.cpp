@@ -56,16 +56,8 @@ UnitCheckPanel::UnitCheckPanel()
         if (check != nullptr)
             juce::SystemClipboard::copyTextToClipboard (check->report());
     };
-    closeButton.onClick = [this]
-    {
-        if (onClose != nullptr)
-            onClose();
-    };
-    chooseInputButton.onClick = [this]
-    {
-        if (onChooseInput != nullptr)
-            onChooseInput();
-    };
+    closeButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onClose); };
+    chooseInputButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onChooseInput); };
 }
 
 void UnitCheckPanel::setInputProblem (const juce::String& why)

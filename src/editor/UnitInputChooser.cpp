@@ -216,8 +216,7 @@ void UnitInputChooser::updateInput()
             listener.open (wanted);
     }
 
-    if (onInputOpenedOrClosed != nullptr)
-        onInputOpenedOrClosed();
+    juce::NullCheckedInvocation::invoke (onInputOpenedOrClosed);
 
     fillChooser (available);
 }

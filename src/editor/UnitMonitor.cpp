@@ -353,8 +353,7 @@ void UnitMonitor::showFrame()
             if (const auto& position = faderPositions[(size_t) f])
                 editor.faceplate.showFaderPosition (f, *position);
 
-        if (onFrame != nullptr)
-            onFrame();
+        juce::NullCheckedInvocation::invoke (onFrame);
     }
 
     // Come back when the highlight or the note is due to go.

@@ -74,19 +74,10 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, A
     aboutButton.setTooltip ("The editor's version, licences and support address");
 
     dressButton (overviewButton, overviewButtonText,
-                 [this]
-                 {
-                     if (onOverviewClicked != nullptr)
-                         onOverviewClicked();
-                 });
+                 [this] { juce::NullCheckedInvocation::invoke (onOverviewClicked); });
     overviewButton.setComponentID ("overviewButton");
 
-    dressButton (compareButton, compareButtonText,
-                 [this]
-                 {
-                     if (onCompareClicked != nullptr)
-                         onCompareClicked();
-                 });
+    dressButton (compareButton, compareButtonText, [this] { juce::NullCheckedInvocation::invoke (onCompareClicked); });
     compareButton.setComponentID ("compareButton");
     compareButton.setTooltip ("Compare with a preset, a .preset or .syx file, the last upload or the factory "
                               "configuration: the controls that differ are outlined and the differences listed");
@@ -208,8 +199,7 @@ void VaxoTopBar::outputChosen()
     // the upload opens it anew. A failure here is silent, as the upload reports its own.
     midiOutputs.openDevice (chosenOutput.identifier).reset();
 
-    if (onChosenOutputChanged != nullptr)
-        onChosenOutputChanged();
+    juce::NullCheckedInvocation::invoke (onChosenOutputChanged);
 }
 
 void VaxoTopBar::paint (juce::Graphics& g)
