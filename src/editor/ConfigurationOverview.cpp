@@ -43,6 +43,12 @@ constexpr float selectedOutlineThickness = 1.5f;
 
 juce::String range (int low, int high) { return juce::String (low) + juce::String (" - ") + juce::String (high); }
 
+void drawConflictDot (juce::Graphics& g, juce::Point<float> centre, float diameter)
+{
+    g.setColour (ConflictMarks::colour);
+    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+}
+
 juce::Font fontFor (int rowHeight, bool bold = false)
 {
     return juce::Font ((float) rowHeight * textShareOfRow, bold ? juce::Font::bold : juce::Font::plain);
@@ -494,14 +500,8 @@ void ConfigurationOverview::paint (juce::Graphics& g)
                               juce::Justification::centredLeft, 1, 0.8f);
 
             if (row.inConflict)
-            {
-                const auto size = (float) rowHeight * 0.4f;
-                const auto dot =
-                    juce::Rectangle<float> (size, size)
-                        .withCentre ({(float) cell (0).getX() + (float) rowHeight * 1.3f, (float) area.getCentreY()});
-                g.setColour (ConflictMarks::colour);
-                g.fillEllipse (dot);
-            }
+                drawConflictDot (g, {(float) cell (0).getX() + (float) rowHeight * 1.3f, (float) area.getCentreY()},
+                                 (float) rowHeight * 0.4f);
         }
     }
 
@@ -519,9 +519,8 @@ void ConfigurationOverview::paint (juce::Graphics& g)
     {
         auto line = list.removeFromTop (lineHeight).withTrimmedLeft (lineHeight);
         const auto isLastShown = (int) i == conflictLinesShown - 1 && found.size() > (size_t) conflictLinesShown;
-        g.setColour (ConflictMarks::colour);
-        g.fillEllipse (juce::Rectangle<float> ((float) lineHeight * 0.4f, (float) lineHeight * 0.4f)
-                           .withCentre ({(float) line.getX() - (float) lineHeight * 0.5f, (float) line.getCentreY()}));
+        drawConflictDot (g, {(float) line.getX() - (float) lineHeight * 0.5f, (float) line.getCentreY()},
+                         (float) lineHeight * 0.4f);
         g.setColour (palette::foreground);
         if (isLastShown)
         {

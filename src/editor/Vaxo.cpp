@@ -227,11 +227,14 @@ void Vaxo::dressControls()
         slider.setIncDecButtonsMode (juce::Slider::incDecButtonsDraggable_Vertical);
         slider.addListener (this);
         addAndMakeVisible (slider);
+        keepValueOnTextThatIsNoNumber (slider);
+        valueMarks::letShowStoredText (slider);
 
         auto& label = controlLabels[i];
         label.setColour (juce::Label::textColourId, palette::foreground);
         label.setJustificationType (juce::Justification::centred);
         label.setFont (label.getFont().boldened().withPointHeight (controlLabelPointHeight));
+        label.setText (surfaceNames::strips[i], juce::dontSendNotification);
         addAndMakeVisible (label);
 
         auto& editor = textEditors[i];
@@ -261,9 +264,6 @@ void Vaxo::dressControls()
         addAndMakeVisible (slider);
     }
 
-    for (size_t i = 0; i < controlLabels.size(); ++i)
-        controlLabels[i].setText (surfaceNames::strips[i], juce::dontSendNotification);
-
     const auto labelFont = controlLabels[0].getFont().boldened();
 
     brightnessLabel.setFont (labelFont.withPointHeight (sectionLabelPointHeight));
@@ -273,12 +273,12 @@ void Vaxo::dressControls()
     addAndMakeVisible (brightnessLabel);
 
     dressBrightnessSlider (screenBrightnessSlider, screenBrightnessStep, "% display");
-    screenBrightnessSlider.addListener (this);
-    addAndMakeVisible (screenBrightnessSlider);
-
     dressBrightnessSlider (ledBrightnessSlider, ledBrightnessStep, "% buttons");
-    ledBrightnessSlider.addListener (this);
-    addAndMakeVisible (ledBrightnessSlider);
+    for (auto* slider : {&screenBrightnessSlider, &ledBrightnessSlider})
+    {
+        slider->addListener (this);
+        addAndMakeVisible (*slider);
+    }
 
     dressSectionLabel (*this, defaultViewLabel, labelFont, "Default View");
     dressSectionLabel (*this, resolutionLabel, labelFont, "Resolution");
@@ -291,9 +291,7 @@ void Vaxo::dressControls()
     dressToggleButton (*this, *this, viewButtons[1], viewRadioGroup, juce::Button::ConnectedOnLeft, "view_names",
                        "Name");
 
-    for (auto* slider :
-         {&midiChannelSlider, &screenBrightnessSlider, &ledBrightnessSlider, &ccSliders[0], &ccSliders[1],
-          &ccSliders[2], &ccSliders[3], &ccSliders[4], &ccSliders[5], &ccSliders[6], &ccSliders[7]})
+    for (auto* slider : {&midiChannelSlider, &screenBrightnessSlider, &ledBrightnessSlider})
     {
         keepValueOnTextThatIsNoNumber (*slider);
         valueMarks::letShowStoredText (*slider);
