@@ -58,7 +58,6 @@ public:
     void refresh();
 
     const std::vector<Row>& getRows() const noexcept { return rows; }
-    const std::vector<conflicts::Conflict>& getConflicts() const noexcept { return found; }
     // Where row `index` of getRows() is drawn, in the overview's coordinates.
     juce::Rectangle<int> getRowBounds (size_t index) const;
 

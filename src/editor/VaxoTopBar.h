@@ -51,7 +51,6 @@ public:
 
     // How often the list is read; 0 stops the reading (tests read it themselves, when they choose).
     void setPollInterval (int milliseconds);
-    int getPollInterval() const noexcept { return getTimerInterval(); }
 
     // Called whenever the chosen output, whether it is connected, or why there is no output to
     // choose changes.
