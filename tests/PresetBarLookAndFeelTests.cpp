@@ -1,10 +1,6 @@
 #include "PresetTestHelpers.h"
 #include "support/Pictures.h"
-#include "ui/LeftLookAndFeel.h"
-#include "ui/PresetDisplayLookAndFeel.h"
-#include "ui/RightLookAndFeel.h"
-#include "ui/SaveLookAndFeel.h"
-#include "ui/UndoLookAndFeel.h"
+#include "ui/PresetBarLookAndFeels.h"
 
 #include <gtest/gtest.h>
 

@@ -35,15 +35,6 @@ struct Row
 constexpr Row fixedRows[]{{"product:", "VAXO"}, {"by:", "Morrow Hale LLC"}, {"developer:", "Harlow Works LTD"}};
 constexpr const char* versionLabel = "version:";
 
-// Reads a big-endian number from a font file.
-juce::uint32 readBigEndian (const juce::uint8* bytes, int numBytes)
-{
-    juce::uint32 value = 0;
-    for (int i = 0; i < numBytes; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
-}
-
 // Some font engines do not survive data that is not a font at all, so the table directory is
 // checked first: a known format tag, every table inside the data, and the tables that every
 // usable outline font has.
@@ -55,12 +46,12 @@ bool looksLikeAnOutlineFont (const void* data, size_t size)
         return false;
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
-    const auto format = readBigEndian (bytes, 4);
+    const auto format = juce::ByteOrder::bigEndianInt (bytes);
 
     if (format != 0x00010000 && format != 0x74727565 /* true */ && format != 0x4f54544f /* OTTO */)
         return false;
 
-    const auto numTables = (size_t) readBigEndian (bytes + 4, 2);
+    const auto numTables = (size_t) juce::ByteOrder::bigEndianShort (bytes + 4);
 
     if (numTables == 0 || headerSize + numTables * tableRecordSize > size)
         return false;
@@ -70,8 +61,8 @@ bool looksLikeAnOutlineFont (const void* data, size_t size)
     for (size_t i = 0; i < numTables; ++i)
     {
         const auto* record = bytes + headerSize + i * tableRecordSize;
-        const auto offset = (size_t) readBigEndian (record + 8, 4);
-        const auto length = (size_t) readBigEndian (record + 12, 4);
+        const auto offset = (size_t) juce::ByteOrder::bigEndianInt (record + 8);
+        const auto length = (size_t) juce::ByteOrder::bigEndianInt (record + 12);
 
         if (offset > size || length > size - offset)
             return false;

@@ -9,64 +9,45 @@ BankActions::BankActions (ControllerState& stateToUse, std::function<void (int)>
 {
 }
 
+std::function<void()> BankActions::act (std::function<void (BankActions&)> what)
+{
+    // The menus are shown asynchronously: an item does nothing once the actions are gone.
+    return [actions = juce::WeakReference<BankActions> (this), what]
+    {
+        if (actions != nullptr)
+            what (*actions);
+    };
+}
+
 juce::PopupMenu BankActions::makeBankMenu (int bank)
 {
     const juce::String name = surfaceNames::banks[(size_t) bank];
-    juce::WeakReference<BankActions> actions (this);
 
     juce::PopupMenu swapMenu;
     for (int other = 0; other < ids::numBanks; ++other)
         swapMenu.addItem (juce::String ("Bank ") + surfaceNames::banks[(size_t) other], other != bank, false,
-                          [actions, bank, other]
-                          {
-                              if (actions != nullptr)
-                                  actions->swapBanks (bank, other);
-                          });
+                          act ([bank, other] (BankActions& a) { a.swapBanks (bank, other); }));
 
     juce::PopupMenu menu;
     menu.addSectionHeader ("Bank " + name);
-    menu.addItem ("Copy bank",
-                  [actions, bank]
-                  {
-                      if (actions != nullptr)
-                          actions->copyBank (bank);
-                  });
+    menu.addItem ("Copy bank", act ([bank] (BankActions& a) { a.copyBank (bank); }));
     menu.addItem ("Paste bank", clipboardHolds (bankOperations::Kind::bank), false,
-                  [actions, bank]
-                  {
-                      if (actions != nullptr)
-                          actions->pasteBank (bank);
-                  });
+                  act ([bank] (BankActions& a) { a.pasteBank (bank); }));
     menu.addSubMenu ("Swap with", swapMenu);
     menu.addSeparator();
-    menu.addItem ("Reset bank to factory values",
-                  [actions, bank]
-                  {
-                      if (actions != nullptr)
-                          actions->resetBank (bank);
-                  });
+    menu.addItem ("Reset bank to factory values", act ([bank] (BankActions& a) { a.resetBank (bank); }));
     return menu;
 }
 
 juce::PopupMenu BankActions::makeStripMenu (bankOperations::Kind kind, int strip)
 {
     const auto caption = surfaceNames::strips[(size_t) strip + (kind == bankOperations::Kind::button ? 4 : 0)];
-    juce::WeakReference<BankActions> actions (this);
 
     juce::PopupMenu menu;
     menu.addSectionHeader (juce::String (caption) + " in bank " + surfaceNames::banks[(size_t) shownBank()]);
-    menu.addItem ("Copy",
-                  [actions, kind, strip]
-                  {
-                      if (actions != nullptr)
-                          actions->copyStrip (kind, strip);
-                  });
+    menu.addItem ("Copy", act ([kind, strip] (BankActions& a) { a.copyStrip (kind, strip); }));
     menu.addItem ("Paste", clipboardHolds (kind), false,
-                  [actions, kind, strip]
-                  {
-                      if (actions != nullptr)
-                          actions->pasteStrip (kind, strip);
-                  });
+                  act ([kind, strip] (BankActions& a) { a.pasteStrip (kind, strip); }));
     return menu;
 }
 

@@ -35,6 +35,8 @@ public:
     static bool clipboardHolds (bankOperations::Kind kind);
 
 private:
+    // What a menu item does: `what` on these actions, while they exist.
+    std::function<void()> act (std::function<void (BankActions&)> what);
     void paste (bankOperations::Kind kind, int bank, int strip, const juce::String& what);
     void performAsOneStep (const juce::String& name, int bank, const std::function<void()>& operation);
 

@@ -166,13 +166,12 @@ juce::PopupMenu::Item CompareController::makeLastUploadItem()
 }
 
 //==============================================================================
-void CompareController::compareWithPreset (const PresetInfo& preset)
+void CompareController::compareWithPresetFile (const juce::File& file, const juce::String& againstText)
 {
     try
     {
         // The editor's own loader, with its own refusals.
-        start (presetFile::load (preset.file, ids::root), configurationDiff::Terms::everyParameter,
-               "the preset " + quoted (preset.name));
+        start (presetFile::load (file, ids::root), configurationDiff::Terms::everyParameter, againstText);
     }
     catch (const PresetException& e)
     {
@@ -180,21 +179,15 @@ void CompareController::compareWithPreset (const PresetInfo& preset)
     }
 }
 
+void CompareController::compareWithPreset (const PresetInfo& preset)
+{
+    compareWithPresetFile (preset.file, "the preset " + quoted (preset.name));
+}
+
 void CompareController::compareWithFile (const juce::File& file)
 {
     if (!file.getFileName().endsWithIgnoreCase (syxFile::extension))
-    {
-        try
-        {
-            start (presetFile::load (file, ids::root), configurationDiff::Terms::everyParameter,
-                   "the file " + quoted (file.getFileName()));
-        }
-        catch (const PresetException& e)
-        {
-            e.showErrorMessage();
-        }
-        return;
-    }
+        return compareWithPresetFile (file, "the file " + quoted (file.getFileName()));
 
     // Read as the import reads it, and refused with the same words.
     juce::ValueTree configuration;
@@ -245,8 +238,7 @@ void CompareController::start (const juce::ValueTree& configuration, configurati
         editor.state.tree.addListener (this);
     comparing = true;
 
-    if (editor.uncoverControls != nullptr)
-        editor.uncoverControls();
+    juce::NullCheckedInvocation::invoke (editor.uncoverControls);
     marks.setVisible (true);
     panel.setVisible (true);
     compareAgain();

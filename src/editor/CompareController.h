@@ -71,13 +71,9 @@ public:
     void leave();
 
     bool isComparing() const noexcept { return comparing; }
-    const std::vector<configurationDiff::Difference>& getDifferences() const noexcept { return differences; }
 
     // The outlines follow the bank the controls show now.
     void bankShown();
-
-    const DifferenceMarks& getMarks() const noexcept { return marks; }
-    DifferencesPanel& getPanel() noexcept { return panel; }
 
     // Asks for the file to compare with; an empty File when the user cancelled. The program shows
     // the operating system's dialog; tests answer in the user's place.
@@ -93,6 +89,7 @@ private:
     void valueTreeRedirected (juce::ValueTree&) override { triggerAsyncUpdate(); }
     void handleAsyncUpdate() override { compareAgain(); }
 
+    void compareWithPresetFile (const juce::File& file, const juce::String& againstText);
     void start (const juce::ValueTree& configuration, configurationDiff::Terms terms, const juce::String& against);
     void compareAgain();
     void showMarks();

@@ -43,6 +43,12 @@ constexpr float selectedOutlineThickness = 1.5f;
 
 juce::String range (int low, int high) { return juce::String (low) + juce::String (" - ") + juce::String (high); }
 
+void drawConflictDot (juce::Graphics& g, juce::Point<float> centre, float diameter)
+{
+    g.setColour (ConflictMarks::colour);
+    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+}
+
 juce::Font fontFor (int rowHeight, bool bold = false)
 {
     return juce::Font ((float) rowHeight * textShareOfRow, bold ? juce::Font::bold : juce::Font::plain);
@@ -165,15 +171,7 @@ void ConfigurationOverview::refresh()
 }
 
 // Hidden, it only remembers that it has to read the model again when it is shown.
-void ConfigurationOverview::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
-{
-    if (isVisible())
-        refresh();
-    else
-        stale = true;
-}
-
-void ConfigurationOverview::valueTreeRedirected (juce::ValueTree&)
+void ConfigurationOverview::modelChanged()
 {
     if (isVisible())
         refresh();
@@ -353,8 +351,7 @@ bool ConfigurationOverview::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey)
     {
-        if (onCloseRequested != nullptr)
-            onCloseRequested();
+        juce::NullCheckedInvocation::invoke (onCloseRequested);
         return true;
     }
 
@@ -503,14 +500,8 @@ void ConfigurationOverview::paint (juce::Graphics& g)
                               juce::Justification::centredLeft, 1, 0.8f);
 
             if (row.inConflict)
-            {
-                const auto size = (float) rowHeight * 0.4f;
-                const auto dot =
-                    juce::Rectangle<float> (size, size)
-                        .withCentre ({(float) cell (0).getX() + (float) rowHeight * 1.3f, (float) area.getCentreY()});
-                g.setColour (ConflictMarks::colour);
-                g.fillEllipse (dot);
-            }
+                drawConflictDot (g, {(float) cell (0).getX() + (float) rowHeight * 1.3f, (float) area.getCentreY()},
+                                 (float) rowHeight * 0.4f);
         }
     }
 
@@ -528,9 +519,8 @@ void ConfigurationOverview::paint (juce::Graphics& g)
     {
         auto line = list.removeFromTop (lineHeight).withTrimmedLeft (lineHeight);
         const auto isLastShown = (int) i == conflictLinesShown - 1 && found.size() > (size_t) conflictLinesShown;
-        g.setColour (ConflictMarks::colour);
-        g.fillEllipse (juce::Rectangle<float> ((float) lineHeight * 0.4f, (float) lineHeight * 0.4f)
-                           .withCentre ({(float) line.getX() - (float) lineHeight * 0.5f, (float) line.getCentreY()}));
+        drawConflictDot (g, {(float) line.getX() - (float) lineHeight * 0.5f, (float) line.getCentreY()},
+                         (float) lineHeight * 0.4f);
         g.setColour (palette::foreground);
         if (isLastShown)
         {

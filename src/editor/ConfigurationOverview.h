@@ -58,7 +58,6 @@ public:
     void refresh();
 
     const std::vector<Row>& getRows() const noexcept { return rows; }
-    const std::vector<conflicts::Conflict>& getConflicts() const noexcept { return found; }
     // Where row `index` of getRows() is drawn, in the overview's coordinates.
     juce::Rectangle<int> getRowBounds (size_t index) const;
 
@@ -84,8 +83,9 @@ public:
     void visibilityChanged() override;
 
 private:
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
-    void valueTreeRedirected (juce::ValueTree&) override;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { modelChanged(); }
+    void valueTreeRedirected (juce::ValueTree&) override { modelChanged(); }
+    void modelChanged();
 
     // The row under a point, or -1.
     int rowAt (juce::Point<int> point) const;

@@ -1,6 +1,5 @@
 #include "ControlBinding.h"
 
-#include "SliderTooltip.h"
 #include "SurfaceNames.h"
 #include "ValueMarks.h"
 #include "model/ControlRanges.h"
@@ -114,11 +113,9 @@ void ControlBinding::write (juce::Component& control, int bank)
     switch (binding->kind)
     {
     case Kind::number:
-        state.setParameter (binding->parameters[0], static_cast<juce::Slider&> (control).getValue(), bankIndex);
-        break;
     case Kind::faderController:
-        state.setParameter (binding->parameters[is14Bit ? 1 : 0], static_cast<juce::Slider&> (control).getValue(),
-                            bankIndex);
+        state.setParameter (binding->parameters[binding->kind == Kind::faderController && is14Bit ? 1 : 0],
+                            static_cast<juce::Slider&> (control).getValue(), bankIndex);
         break;
     case Kind::range:
         writeRange (static_cast<juce::Slider&> (control), *binding, is14Bit, bankIndex);
@@ -281,7 +278,7 @@ void ControlBinding::describeFaderControllers (bool is14Bit, int bankIndex)
 
         // A slider showing a value it does not offer says that instead (see ValueMarks).
         if (!valueMarks::isMarked (controls.ccSliders[n]))
-            setSliderTooltip (controls.ccSliders[n], tip);
+            valueMarks::setTooltip (controls.ccSliders[n], tip);
     }
 }
 

@@ -57,7 +57,6 @@ public:
 
     ControlBinding (ControllerState& state, Controls controls);
 
-    const std::vector<Binding>& getBindings() const noexcept { return bindings; }
     const Binding* find (const juce::Component& control) const;
     // The control that shows the parameter, or nullptr.
     juce::Component* findControl (const juce::Identifier& parameter) const;

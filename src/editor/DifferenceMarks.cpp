@@ -31,11 +31,6 @@ void DifferenceMarks::outline (std::vector<juce::Component*> controls)
     repaint();
 }
 
-bool DifferenceMarks::isOutlined (const juce::Component& control) const
-{
-    return std::find (outlined.begin(), outlined.end(), &control) != outlined.end();
-}
-
 void DifferenceMarks::paint (juce::Graphics& g)
 {
     // The two buttons of a pair ("7-bit" and "14-bit") stand for one setting: one outline

@@ -17,7 +17,6 @@ public:
     void outline (std::vector<juce::Component*> controls);
 
     const std::vector<juce::Component*>& getOutlined() const noexcept { return outlined; }
-    bool isOutlined (const juce::Component& control) const;
 
     void paint (juce::Graphics& g) override;
 

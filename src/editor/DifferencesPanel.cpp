@@ -53,11 +53,7 @@ DifferencesPanel::DifferencesPanel()
     leaveButton.setButtonText (leaveText);
     leaveButton.setColour (juce::TextButton::buttonColourId, palette::background);
     leaveButton.setTooltip ("Removes the outlines and this list (Escape)");
-    leaveButton.onClick = [this]
-    {
-        if (onLeave != nullptr)
-            onLeave();
-    };
+    leaveButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onLeave); };
     addAndMakeVisible (leaveButton);
 }
 
@@ -143,8 +139,7 @@ bool DifferencesPanel::keyPressed (const juce::KeyPress& key)
     if (key != juce::KeyPress::escapeKey)
         return false;
 
-    if (onLeave != nullptr)
-        onLeave();
+    juce::NullCheckedInvocation::invoke (onLeave);
     return true;
 }
 

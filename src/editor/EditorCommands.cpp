@@ -100,54 +100,45 @@ void EditorCommands::getCommandInfo (juce::CommandID command, juce::ApplicationC
 {
     const auto ctrl = juce::ModifierKeys::commandModifier;
     const auto ctrlShift = juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier;
-    const juce::String category{"Editor"};
+    const auto describe = [&result] (const juce::String& name, const juce::String& description,
+                                     std::initializer_list<juce::KeyPress> keys)
+    {
+        result.setInfo (name, description, "Editor", 0);
+        for (const auto& key : keys)
+            result.addDefaultKeypress (key.getKeyCode(), key.getModifiers());
+    };
 
     switch (command)
     {
     case saveCommand:
-        result.setInfo ("Save", "Saves over the current user preset, or asks for a file", category, 0);
-        result.addDefaultKeypress ('s', ctrl);
-        break;
+        return describe ("Save", "Saves over the current user preset, or asks for a file", {{'s', ctrl, 0}});
     case saveAsCommand:
-        result.setInfo ("Save as", "Saves the configuration to a file chosen in the save dialog", category, 0);
-        result.addDefaultKeypress ('s', ctrlShift);
-        break;
+        return describe ("Save as", "Saves the configuration to a file chosen in the save dialog",
+                         {{'s', ctrlShift, 0}});
     case uploadCommand:
-        result.setInfo ("Upload", "Sends the configuration to the chosen MIDI output", category, 0);
-        result.addDefaultKeypress ('u', ctrl);
-        break;
+        return describe ("Upload", "Sends the configuration to the chosen MIDI output", {{'u', ctrl, 0}});
     case showBankACommand:
     case showBankBCommand:
     case showBankCCommand:
     case showBankDCommand:
     {
         const auto bank = command - showBankACommand;
-        result.setInfo (juce::String ("Bank ") + surfaceNames::banks[(size_t) bank], "Shows the bank", category, 0);
-        result.addDefaultKeypress ('1' + bank, ctrl);
-        break;
+        return describe (juce::String ("Bank ") + surfaceNames::banks[(size_t) bank], "Shows the bank",
+                         {{'1' + bank, ctrl, 0}});
     }
     case previousPresetCommand:
-        result.setInfo ("Previous preset", "Loads the previous preset of the list", category, 0);
-        result.addDefaultKeypress (juce::KeyPress::pageUpKey, ctrl);
-        break;
+        return describe ("Previous preset", "Loads the previous preset of the list",
+                         {{juce::KeyPress::pageUpKey, ctrl, 0}});
     case nextPresetCommand:
-        result.setInfo ("Next preset", "Loads the next preset of the list", category, 0);
-        result.addDefaultKeypress (juce::KeyPress::pageDownKey, ctrl);
-        break;
+        return describe ("Next preset", "Loads the next preset of the list", {{juce::KeyPress::pageDownKey, ctrl, 0}});
     case undoCommand:
-        result.setInfo ("Undo", "Takes back the last edit", category, 0);
-        result.addDefaultKeypress ('z', ctrl);
-        break;
+        return describe ("Undo", "Takes back the last edit", {{'z', ctrl, 0}});
     case redoCommand:
-        result.setInfo ("Redo", "Makes the last edit taken back again", category, 0);
-        result.addDefaultKeypress ('z', ctrlShift);
-        result.addDefaultKeypress ('y', ctrl);
-        break;
+        return describe ("Redo", "Makes the last edit taken back again", {{'z', ctrlShift, 0}, {'y', ctrl, 0}});
     case overviewCommand:
         // Beside the keys of the four banks: all of them at once.
-        result.setInfo ("Overview", "Shows all banks and the global section on one screen, or closes it", category, 0);
-        result.addDefaultKeypress ('0', ctrl);
-        break;
+        return describe ("Overview", "Shows all banks and the global section on one screen, or closes it",
+                         {{'0', ctrl, 0}});
     default:
         break;
     }
@@ -155,17 +146,20 @@ void EditorCommands::getCommandInfo (juce::CommandID command, juce::ApplicationC
 
 bool EditorCommands::perform (const InvocationInfo& info)
 {
+    const auto run = [] (const std::function<void()>& action)
+    {
+        action();
+        return true;
+    };
+
     switch (info.commandID)
     {
     case saveCommand:
-        actions.save();
-        return true;
+        return run (actions.save);
     case saveAsCommand:
-        actions.saveAs();
-        return true;
+        return run (actions.saveAs);
     case uploadCommand:
-        actions.upload();
-        return true;
+        return run (actions.upload);
     case showBankACommand:
     case showBankBCommand:
     case showBankCCommand:
@@ -177,14 +171,11 @@ bool EditorCommands::perform (const InvocationInfo& info)
         actions.stepPreset (info.commandID == nextPresetCommand);
         return true;
     case undoCommand:
-        actions.undo();
-        return true;
+        return run (actions.undo);
     case redoCommand:
-        actions.redo();
-        return true;
+        return run (actions.redo);
     case overviewCommand:
-        actions.toggleOverview();
-        return true;
+        return run (actions.toggleOverview);
     default:
         return false;
     }

@@ -49,8 +49,6 @@ public:
     // The first key of a command as the user reads it ("Ctrl + S"); empty when it has none.
     juce::String describeKey (juce::CommandID command) const;
 
-    juce::ApplicationCommandManager& getCommandManager() noexcept { return commandManager; }
-
 private:
     class ShortcutKeys final : public juce::KeyListener
     {

@@ -13,20 +13,6 @@ constexpr float faceplateHeightFraction = 0.625f;
 constexpr float faceplateAspect = 0.61030143f;
 
 constexpr float stripButtonWidth = 0.0625f;
-const juce::Rectangle<float> bankStrip{0.05f, 0.09f, 0.25f, 0.075f};
-const juce::Rectangle<float> resolutionStrip{0.175f, 0.25f, 0.25f, 0.04f};
-const juce::Rectangle<float> viewStrip{0.175f, 0.31f, 0.25f, 0.04f};
-
-const juce::Rectangle<float> bankLabelArea{0.075f, 0.15f, 0.2f, 0.1f};
-const juce::Rectangle<float> midiChannelSliderArea{0.45f, 0.09f, 0.1f, 0.075f};
-const juce::Rectangle<float> midiChannelLabelArea{0.45f, 0.1725f, 0.1f, 0.0375f};
-const juce::Rectangle<float> uploadButtonArea{0.7f, 0.09f, 0.1f, 0.075f};
-const juce::Rectangle<float> resetButtonArea{0.85f, 0.09f, 0.1f, 0.075f};
-const juce::Rectangle<float> brightnessLabelArea{0.69f, 0.18f, 0.25f, 0.07f};
-const juce::Rectangle<float> screenBrightnessArea{0.69f, 0.23f, 0.26f, 0.07f};
-const juce::Rectangle<float> ledBrightnessArea{0.69f, 0.29f, 0.26f, 0.07f};
-const juce::Rectangle<float> resolutionLabelArea{0.045f, 0.25f, 0.25f, 0.04f};
-const juce::Rectangle<float> defaultViewLabelArea{0.045f, 0.31f, 0.25f, 0.04f};
 
 // Columns 0 and 1 lie left of the faceplate, 2 and 3 right of it; the faceplate is never wider
 // than the gap between them, less a margin on each side.
@@ -111,19 +97,19 @@ EditorLayout EditorLayout::forSize (int width, int height)
 
     layout.topBar = scale (0.0f, 0.0f, 1.0f, topBarHeight);
 
-    layout.bankButtons = cutStrip<4> (scale, bankStrip);
-    layout.bankLabel = scale (bankLabelArea);
-    layout.midiChannelSlider = scale (midiChannelSliderArea);
-    layout.midiChannelLabel = scale (midiChannelLabelArea);
-    layout.uploadButton = scale (uploadButtonArea);
-    layout.resetButton = scale (resetButtonArea);
-    layout.brightnessLabel = scale (brightnessLabelArea);
-    layout.screenBrightnessSlider = scale (screenBrightnessArea);
-    layout.ledBrightnessSlider = scale (ledBrightnessArea);
-    layout.resolutionLabel = scale (resolutionLabelArea);
-    layout.resolutionButtons = cutStrip<2> (scale, resolutionStrip);
-    layout.defaultViewLabel = scale (defaultViewLabelArea);
-    layout.viewButtons = cutStrip<2> (scale, viewStrip);
+    layout.bankButtons = cutStrip<4> (scale, {0.05f, 0.09f, 0.25f, 0.075f});
+    layout.bankLabel = scale (0.075f, 0.15f, 0.2f, 0.1f);
+    layout.midiChannelSlider = scale (0.45f, 0.09f, 0.1f, 0.075f);
+    layout.midiChannelLabel = scale (0.45f, 0.1725f, 0.1f, 0.0375f);
+    layout.uploadButton = scale (0.7f, 0.09f, 0.1f, 0.075f);
+    layout.resetButton = scale (0.85f, 0.09f, 0.1f, 0.075f);
+    layout.brightnessLabel = scale (0.69f, 0.18f, 0.25f, 0.07f);
+    layout.screenBrightnessSlider = scale (0.69f, 0.23f, 0.26f, 0.07f);
+    layout.ledBrightnessSlider = scale (0.69f, 0.29f, 0.26f, 0.07f);
+    layout.resolutionLabel = scale (0.045f, 0.25f, 0.25f, 0.04f);
+    layout.resolutionButtons = cutStrip<2> (scale, {0.175f, 0.25f, 0.25f, 0.04f});
+    layout.defaultViewLabel = scale (0.045f, 0.31f, 0.25f, 0.04f);
+    layout.viewButtons = cutStrip<2> (scale, {0.175f, 0.31f, 0.25f, 0.04f});
 
     for (size_t column = 0; column < columnLeft.size(); ++column)
     {

@@ -31,6 +31,16 @@ constexpr float labelHeight = 0.2f;
 // A fader not yet heard: its track and cap as thin lines.
 constexpr float outlineThickness = 1.5f;
 const juce::Identifier notYetHeardProperty{"notYetHeard"};
+
+// Only a change draws the fader again.
+void setNotYetHeard (juce::Slider& fader, bool notYetHeard)
+{
+    if ((bool) fader.getProperties()[notYetHeardProperty] == notYetHeard)
+        return;
+
+    fader.getProperties().set (notYetHeardProperty, notYetHeard);
+    fader.repaint();
+}
 } // namespace
 
 // The faders as the default look draws them, or, for a fader marked not yet heard, only their
@@ -116,25 +126,20 @@ Faceplate::Faceplate (const char* faceplateSvg, const char* pyramidSvg) : faderL
         fader.setInterceptsMouseClicks (false, false);
     }
 
-    auto dressLabel = [this] (juce::Label& label)
+    auto dressLabel = [this] (juce::Label& label, const juce::String& text)
     {
         addAndMakeVisible (label);
         label.setJustificationType (juce::Justification::centred);
         label.setFont (label.getFont().boldened().withPointHeight (labelPointHeight));
+        label.setText (text, juce::dontSendNotification);
     };
 
-    for (auto& label : faderLabels)
-        dressLabel (label);
-
-    for (auto& label : buttonLabels)
-        dressLabel (label);
-
     for (size_t i = 0; i < faderLabels.size(); ++i)
-        faderLabels[i].setText ("F" + juce::String (i + 1), juce::dontSendNotification);
+        dressLabel (faderLabels[i], "F" + juce::String (i + 1));
 
     for (size_t i = 0; i < buttonLabels.size(); ++i)
     {
-        buttonLabels[i].setText ("B" + juce::String (i + 1), juce::dontSendNotification);
+        dressLabel (buttonLabels[i], "B" + juce::String (i + 1));
         buttonLabels[i].setColour (juce::Label::textColourId, palette::black);
     }
 
@@ -190,28 +195,16 @@ void Faceplate::showFaderPosition (int fader, double position)
     if (!juce::isPositiveAndBelow (fader, (int) faders.size()))
         return;
 
-    auto& slider = faders[(size_t) fader];
-    if (isFaderOutlined (fader))
-    {
-        slider.getProperties().set (notYetHeardProperty, false);
-        slider.repaint();
-    }
-
-    slider.setValue (juce::jlimit (0.0, 1.0, position), juce::dontSendNotification);
+    setNotYetHeard (faders[(size_t) fader], false);
+    faders[(size_t) fader].setValue (juce::jlimit (0.0, 1.0, position), juce::dontSendNotification);
 }
 
 void Faceplate::showFadersAsDrawn (bool notYetHeard)
 {
     for (size_t i = 0; i < faders.size(); ++i)
     {
-        auto& slider = faders[i];
-        slider.setValue (drawnFaderPositions[i], juce::dontSendNotification);
-
-        if (isFaderOutlined ((int) i) != notYetHeard)
-        {
-            slider.getProperties().set (notYetHeardProperty, notYetHeard);
-            slider.repaint();
-        }
+        faders[i].setValue (drawnFaderPositions[i], juce::dontSendNotification);
+        setNotYetHeard (faders[i], notYetHeard);
     }
 }
 

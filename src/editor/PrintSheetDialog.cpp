@@ -32,10 +32,7 @@ juce::File showSaveDialog (const juce::File& proposed, const juce::String& fileP
     juce::FileChooser chooser (title, proposed, filePatterns, true);
     return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
 }
-} // namespace
 
-namespace
-{
 // Where the first save dialog opens. On Linux the documents folder is named in another program's
 // settings file (user-dirs.dirs), which JUCE opens with a plain read that a FIFO put there would
 // hold for ever; the home folder is named by the environment alone.
@@ -73,9 +70,7 @@ void PrintSheetDialog::ask()
         return;
     }
 
-    auto name = nameOfConfiguration != nullptr ? nameOfConfiguration() : juce::String();
-    auto* box = new juce::AlertWindow (title, describeSheet (name.isNotEmpty() ? name : factoryName),
-                                       juce::MessageBoxIconType::NoIcon);
+    auto* box = new juce::AlertWindow (title, describeSheet (configurationName()), juce::MessageBoxIconType::NoIcon);
 
     box->addComboBox (paperChooserId, {}, paperLabel);
     auto* chooser = box->getComboBoxComponent (paperChooserId);
@@ -117,11 +112,15 @@ void PrintSheetDialog::ask()
         true);
 }
 
+juce::String PrintSheetDialog::configurationName() const
+{
+    const auto name = nameOfConfiguration != nullptr ? nameOfConfiguration() : juce::String();
+    return name.isNotEmpty() ? name : factoryName;
+}
+
 void PrintSheetDialog::writeOnPaper (const SheetPaper& paper)
 {
-    auto name = nameOfConfiguration != nullptr ? nameOfConfiguration() : juce::String();
-    if (name.isEmpty())
-        name = factoryName;
+    const auto name = configurationName();
 
     auto target =
         chooseFile (folder.getChildFile (juce::File::createLegalFileName (name) + usualExtension()), patterns());

@@ -45,6 +45,7 @@ public:
 
 private:
     void writeOnPaper (const SheetPaper& paper);
+    juce::String configurationName() const;
 
     const ControllerState& state;
     ApplicationSettings& settings;

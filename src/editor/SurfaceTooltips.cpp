@@ -1,7 +1,7 @@
 #include "SurfaceTooltips.h"
 
-#include "SliderTooltip.h"
 #include "SurfaceNames.h"
+#include "ValueMarks.h"
 #include "Vaxo.h"
 
 void surfaceTooltips::dress (Vaxo& editor, const EditorCommands& commands)
@@ -19,9 +19,9 @@ void surfaceTooltips::dress (Vaxo& editor, const EditorCommands& commands)
     {
         const auto fader = juce::String (n + 1), button = juce::String (n + 1);
 
-        setSliderTooltip (editor.ccSliders[n + 4], "The note number button B" + button + " sends: 0 to 127");
-        setSliderTooltip (editor.rangeSliders[n], "The lowest and highest value fader F" + fader +
-                                                      " sends: 0 to 127 at 7-bit, 0 to 16383 at 14-bit");
+        valueMarks::setTooltip (editor.ccSliders[n + 4], "The note number button B" + button + " sends: 0 to 127");
+        valueMarks::setTooltip (editor.rangeSliders[n], "The lowest and highest value fader F" + fader +
+                                                            " sends: 0 to 127 at 7-bit, 0 to 16383 at 14-bit");
         editor.textEditors[n].setTooltip (
             "The name of fader F" + fader +
             " on the unit's display, which shows its first 5 characters; characters "
@@ -40,10 +40,12 @@ void surfaceTooltips::dress (Vaxo& editor, const EditorCommands& commands)
     editor.topBar.setOverviewTooltip ("All four banks and the global section on one screen, with the conflicts (" +
                                       commands.describeKey (EditorCommands::overviewCommand) + "). Escape closes it");
 
-    setSliderTooltip (editor.midiChannelSlider, "The MIDI channel the unit sends on: 1 to 16. 0 names no channel: the "
-                                                "unit keeps its own, and the editor hears the unit on any channel");
-    setSliderTooltip (editor.screenBrightnessSlider, "The brightness of the unit's display: 1 to 100 %, in steps of 3");
-    setSliderTooltip (editor.ledBrightnessSlider, "The brightness of the unit's button LEDs: 1 to 100 %");
+    valueMarks::setTooltip (editor.midiChannelSlider,
+                            "The MIDI channel the unit sends on: 1 to 16. 0 names no channel: the "
+                            "unit keeps its own, and the editor hears the unit on any channel");
+    valueMarks::setTooltip (editor.screenBrightnessSlider,
+                            "The brightness of the unit's display: 1 to 100 %, in steps of 3");
+    valueMarks::setTooltip (editor.ledBrightnessSlider, "The brightness of the unit's button LEDs: 1 to 100 %");
     editor.resolutionButtons[0].setTooltip ("The faders send 7-bit controllers: values 0 to 127");
     editor.resolutionButtons[1].setTooltip ("The faders send 14-bit controller pairs: values 0 to 16383");
     editor.viewButtons[0].setTooltip ("The unit's display starts by showing the faders' controller numbers");

@@ -47,17 +47,17 @@ UnitCheckPanel::UnitCheckPanel()
     {
         addAndMakeVisible (*button);
         button->setColour (juce::TextButton::buttonColourId, palette::background);
-        button->addListener (this);
     }
 
     chooseInputButton.setVisible (false);
-}
 
-UnitCheckPanel::~UnitCheckPanel()
-{
-    copyButton.removeListener (this);
-    closeButton.removeListener (this);
-    chooseInputButton.removeListener (this);
+    copyButton.onClick = [this]
+    {
+        if (check != nullptr)
+            juce::SystemClipboard::copyTextToClipboard (check->report());
+    };
+    closeButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onClose); };
+    chooseInputButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onChooseInput); };
 }
 
 void UnitCheckPanel::setInputProblem (const juce::String& why)
@@ -74,16 +74,6 @@ void UnitCheckPanel::show (const UnitCheck* checkToShow)
 {
     check = checkToShow;
     repaint();
-}
-
-void UnitCheckPanel::buttonClicked (juce::Button* button)
-{
-    if (button == &copyButton && check != nullptr)
-        juce::SystemClipboard::copyTextToClipboard (check->report());
-    else if (button == &closeButton && onClose != nullptr)
-        onClose();
-    else if (button == &chooseInputButton && onChooseInput != nullptr)
-        onChooseInput();
 }
 
 void UnitCheckPanel::paint (juce::Graphics& g)

@@ -9,11 +9,10 @@
 // The "Check unit" mode's surface: over the editor, it asks for one control at a time, lists every
 // fader and button of the bank with a tick once it answered as configured and the mismatches
 // named, and lets the result be copied as text. Closing it brings the editor back.
-class UnitCheckPanel final : public juce::Component, private juce::Button::Listener
+class UnitCheckPanel final : public juce::Component
 {
 public:
     UnitCheckPanel();
-    ~UnitCheckPanel() override;
 
     // The check shown; null shows nothing. It must outlive its showing.
     void show (const UnitCheck* check);
@@ -35,8 +34,6 @@ public:
     juce::TextButton chooseInputButton{juce::String::fromUTF8 ("Choose input\xe2\x80\xa6")};
 
 private:
-    void buttonClicked (juce::Button* button) override;
-
     const UnitCheck* check = nullptr;
     juce::String inputProblem;
 

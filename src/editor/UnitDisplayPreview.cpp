@@ -10,7 +10,6 @@ constexpr float drawingWidth = 369.0f, drawingHeight = 604.0f;
 constexpr float cornerInDrawing = 6.0f;
 
 // One row per fader, under a line naming the bank and the view.
-constexpr int columns = 1;
 constexpr float marginFraction = 0.05f;
 constexpr float headerFraction = 0.16f;
 constexpr float captionShare = 0.22f;
@@ -89,11 +88,10 @@ void UnitDisplayPreview::paint (juce::Graphics& g)
     g.drawText ("BANK " + content.bankName, header, juce::Justification::centredLeft, false);
     g.drawText (content.showsNames ? "NAME" : "CC", header, juce::Justification::centredRight, false);
 
-    const auto rowHeight = area.getHeight() / (4.0f / (float) columns);
-    const auto cellWidth = area.getWidth() / (float) columns;
+    const auto rowHeight = area.getHeight() / 4.0f;
 
-    // Five characters and a mark for what is cut must fit a cell beside the caption.
-    const auto fieldWidth = cellWidth * (1.0f - captionShare);
+    // Five characters and a mark for what is cut must fit a row beside the caption.
+    const auto fieldWidth = area.getWidth() * (1.0f - captionShare);
     // Each character is centred in a cell of its own, as on the unit, so the editor's own bold face
     // serves; a system monospaced face would make JUCE open every font file of the system at start.
     const juce::Font textFont (juce::jmin (rowHeight * 0.95f, fieldWidth / (sysex::textFieldLength + 1) * 1.6f),
@@ -102,10 +100,8 @@ void UnitDisplayPreview::paint (juce::Graphics& g)
 
     for (int fader = 0; fader < 4; ++fader)
     {
-        const juce::Rectangle<float> cell{area.getX() + cellWidth * (float) (fader % columns),
-                                          area.getY() + rowHeight * (float) (fader / columns), cellWidth, rowHeight};
-        auto field = cell;
-        const auto caption = field.removeFromLeft (cell.getWidth() * captionShare);
+        auto field = area.withY (area.getY() + rowHeight * (float) fader).withHeight (rowHeight);
+        const auto caption = field.removeFromLeft (area.getWidth() * captionShare);
 
         g.setFont (captionFont);
         g.setColour (palette::unitDisplayCaption);

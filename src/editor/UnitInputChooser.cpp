@@ -106,11 +106,7 @@ void UnitInputChooser::showPopup()
     }
 
     // The rest as the box's own menu: placed and sized by the look-and-feel, from the box's label.
-    juce::Label* textLabel = nullptr;
-    for (auto* child : getChildren())
-        if (textLabel == nullptr)
-            textLabel = dynamic_cast<juce::Label*> (child);
-
+    auto* textLabel = findTextLabel();
     auto& style = getLookAndFeel();
     menu.setLookAndFeel (&style);
     menuOpen = true;
@@ -134,13 +130,17 @@ void UnitInputChooser::resized()
     fitText();
 }
 
+juce::Label* UnitInputChooser::findTextLabel() const
+{
+    for (auto* child : getChildren())
+        if (auto* textLabel = dynamic_cast<juce::Label*> (child))
+            return textLabel;
+    return nullptr;
+}
+
 void UnitInputChooser::fitText()
 {
-    juce::Label* textLabel = nullptr;
-    for (auto* child : getChildren())
-        if (textLabel == nullptr)
-            textLabel = dynamic_cast<juce::Label*> (child);
-
+    auto* textLabel = findTextLabel();
     if (textLabel == nullptr)
         return;
 
@@ -216,8 +216,7 @@ void UnitInputChooser::updateInput()
             listener.open (wanted);
     }
 
-    if (onInputOpenedOrClosed != nullptr)
-        onInputOpenedOrClosed();
+    juce::NullCheckedInvocation::invoke (onInputOpenedOrClosed);
 
     fillChooser (available);
 }

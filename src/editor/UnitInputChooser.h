@@ -63,6 +63,7 @@ private:
 
     void timerCallback() override { updateInput(); }
     void choiceMade();
+    juce::Label* findTextLabel() const;
     void fillChooser (const juce::Array<juce::MidiDeviceInfo>& available);
     juce::MidiDeviceInfo wantedInput (const juce::Array<juce::MidiDeviceInfo>& available) const;
 

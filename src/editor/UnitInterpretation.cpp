@@ -81,7 +81,6 @@ UnitInterpretation UnitInterpreter::interpret (const juce::StringArray& outputNa
 
     result.basis = UnitInterpretation::Basis::lastSent;
     result.outputName = deliveredTo;
-    result.sentAt = delivery->time;
     result.unit = decoded->sent->getUnit();
     result.unsentChanges = decoded->sent->countUnsentChanges (screen);
     result.basisText = "as last sent to " + deliveredTo + ", " + when;

@@ -21,8 +21,7 @@ struct UnitInterpretation
 
     Basis basis = Basis::screen;
     juce::String outputName; // for lastSent: the output those bytes went to
-    juce::Time sentAt;
-    int unsentChanges = 0; // parameters on screen that the bytes sent do not carry
+    int unsentChanges = 0;   // parameters on screen that the bytes sent do not carry
 
     UnitConfiguration unit;   // what the unit's messages are read against
     UnitConfiguration screen; // what an upload of the screen would make the unit hold

@@ -353,8 +353,7 @@ void UnitMonitor::showFrame()
             if (const auto& position = faderPositions[(size_t) f])
                 editor.faceplate.showFaderPosition (f, *position);
 
-        if (onFrame != nullptr)
-            onFrame();
+        juce::NullCheckedInvocation::invoke (onFrame);
     }
 
     // Come back when the highlight or the note is due to go.
@@ -369,13 +368,16 @@ void UnitMonitor::showFrame()
 }
 
 //==============================================================================
-juce::Rectangle<int> UnitMonitor::columnArea (bool fader, int index) const
+juce::Rectangle<int> UnitMonitor::controlsArea (bool fader, int index) const
 {
     const auto i = (size_t) juce::jlimit (0, 3, index);
-    const auto controls =
-        (fader ? editor.textEditors[i].getBounds() : editor.textEditors[i + 4].getBounds())
-            .getUnion (fader ? editor.rangeSliders[i].getBounds() : editor.controlLabels[i + 4].getBounds());
-    return controls.expanded (highlightMargin).getUnion (faceplateArea (fader, index));
+    return (fader ? editor.textEditors[i].getBounds() : editor.textEditors[i + 4].getBounds())
+        .getUnion (fader ? editor.rangeSliders[i].getBounds() : editor.controlLabels[i + 4].getBounds());
+}
+
+juce::Rectangle<int> UnitMonitor::columnArea (bool fader, int index) const
+{
+    return controlsArea (fader, index).expanded (highlightMargin).getUnion (faceplateArea (fader, index));
 }
 
 juce::Rectangle<int> UnitMonitor::faceplateArea (bool fader, int index) const
@@ -416,13 +418,10 @@ void UnitMonitor::paint (juce::Graphics& g)
 
     if (highlight.has_value())
     {
-        const auto i = (size_t) highlight->index;
-        const auto controls =
-            (highlight->fader ? editor.textEditors[i].getBounds() : editor.textEditors[i + 4].getBounds())
-                .getUnion (highlight->fader ? editor.rangeSliders[i].getBounds()
-                                            : editor.controlLabels[i + 4].getBounds());
         g.setColour (palette::activity);
-        g.drawRoundedRectangle (controls.toFloat().expanded ((float) highlightMargin - highlightThickness),
+        g.drawRoundedRectangle (controlsArea (highlight->fader, highlight->index)
+                                    .toFloat()
+                                    .expanded ((float) highlightMargin - highlightThickness),
                                 highlightCorner, highlightThickness);
         g.drawRoundedRectangle (
             faceplateArea (highlight->fader, highlight->index).toFloat().reduced (highlightThickness * 0.5f),

@@ -130,6 +130,7 @@ private:
     void requestFrame();
     void scheduleTick (double due);
     void showFrame();
+    juce::Rectangle<int> controlsArea (bool fader, int index) const;
     juce::Rectangle<int> columnArea (bool fader, int index) const;
     juce::Rectangle<int> faceplateArea (bool fader, int index) const;
     juce::Rectangle<int> noteArea() const;

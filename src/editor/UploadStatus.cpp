@@ -142,16 +142,16 @@ void UploadStatus::updateUnitMark()
 
     // The tooltip's words change far less often than the configuration: not at every step of a drag.
     const auto connected = topBar.isChosenOutputConnected();
-    const auto deliveryTime = lastDelivery.has_value() ? lastDelivery->time : juce::Time();
-    if (tooltipFor.has_value() && tooltipFor->outputName == chosen.name && tooltipFor->hasIt == hasIt &&
-        tooltipFor->presetName == (lastDelivery.has_value() ? lastDelivery->presetName : juce::String()) &&
-        tooltipFor->connected == connected && tooltipFor->deliveryTime == deliveryTime &&
-        tooltipFor->day == juce::Time::getCurrentTime().getDayOfYear())
+    const TooltipState now{chosen.name,
+                           lastDelivery.has_value() ? lastDelivery->presetName : juce::String(),
+                           hasIt,
+                           connected,
+                           lastDelivery.has_value() ? lastDelivery->time : juce::Time(),
+                           juce::Time::getCurrentTime().getDayOfYear()};
+    if (tooltipFor == now)
         return;
 
-    tooltipFor = TooltipState{chosen.name,  lastDelivery.has_value() ? lastDelivery->presetName : juce::String(),
-                              hasIt,        connected,
-                              deliveryTime, juce::Time::getCurrentTime().getDayOfYear()};
+    tooltipFor = now;
 
     // Only what was sent is known: the unit may have been changed or reset since, and nothing is
     // ever read back from it.

@@ -78,6 +78,8 @@ private:
         bool hasIt, connected;
         juce::Time deliveryTime;
         int day; // "14:03" becomes "16 Dec 14:03" when the day changes
+
+        bool operator== (const TooltipState&) const = default;
     };
     std::optional<TooltipState> tooltipFor;
     bool historyFailureShown = false;

@@ -8,6 +8,17 @@ namespace valueMarks
 // A reference, so that it stands for that colour whatever the order in which the two are made.
 const juce::Colour& markColour = UploadButton::markColour;
 
+void setTooltip (juce::Component& control, const juce::String& tip)
+{
+    if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&control))
+        client->setTooltip (tip);
+
+    if (dynamic_cast<juce::Slider*> (&control) != nullptr)
+        for (auto* child : control.getChildren())
+            if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (child))
+                client->setTooltip (tip);
+}
+
 namespace
 {
     // Kept in the control's properties.
@@ -30,19 +41,6 @@ namespace
         if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&control))
             return client->getTooltip();
         return {};
-    }
-
-    // A slider hands its tooltip to its buttons and text box only when they are made; the pointer
-    // rests on them rather than on the slider.
-    void setTooltip (juce::Component& control, const juce::String& tip)
-    {
-        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (&control))
-            client->setTooltip (tip);
-
-        if (dynamic_cast<juce::Slider*> (&control) != nullptr)
-            for (auto* child : control.getChildren())
-                if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (child))
-                    client->setTooltip (tip);
     }
 
     // Marks the control with the problem, or takes the mark away when there is none. Only a change

@@ -16,6 +16,10 @@ namespace valueMarks
 // The accent colour of the marks: the colour of UPLOAD's mark.
 extern const juce::Colour& markColour;
 
+// Gives the control its tooltip. A slider hands its tooltip to its buttons and text box only when
+// they are made; the pointer rests on them rather than on the slider, so they get it here too.
+void setTooltip (juce::Component& control, const juce::String& tip);
+
 // Lets the slider's text show a stored value in place of its own. Once per slider, when it is
 // dressed: it takes the slider's textFromValueFunction.
 void letShowStoredText (juce::Slider& slider);

@@ -44,8 +44,9 @@ const juce::String noteSuffix{" NOTE"};
 juce::Slider makeIncDecSlider() { return juce::Slider (juce::Slider::IncDecButtons, juce::Slider::TextBoxBelow); }
 juce::Slider makeRangeSlider() { return juce::Slider (juce::Slider::TwoValueVertical, juce::Slider::NoTextBox); }
 
-void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedEdges, const juce::String& name,
-                        const juce::String& text)
+// The toggle buttons are the editor's children, and it hears them.
+void dressToggleButton (juce::Component& editor, juce::Button::Listener& listener, juce::TextButton& button,
+                        int radioGroup, int connectedEdges, const juce::String& name, const juce::String& text)
 {
     button.setClickingTogglesState (true);
     button.setRadioGroupId (radioGroup);
@@ -55,14 +56,18 @@ void dressToggleButton (juce::TextButton& button, int radioGroup, int connectedE
     button.setConnectedEdges (connectedEdges);
     button.setName (name);
     button.setButtonText (text);
+    button.addListener (&listener);
+    editor.addAndMakeVisible (button);
 }
 
-void dressSectionLabel (juce::Label& label, const juce::Font& labelFont, const juce::String& text)
+void dressSectionLabel (juce::Component& editor, juce::Label& label, const juce::Font& labelFont,
+                        const juce::String& text)
 {
     label.setFont (labelFont.withPointHeight (sectionLabelPointHeight));
     label.setColour (juce::Label::textColourId, palette::foreground);
     label.setJustificationType (juce::Justification::centredLeft);
     label.setText (text, juce::dontSendNotification);
+    editor.addAndMakeVisible (label);
 }
 
 void dressBrightnessSlider (juce::Slider& slider, int step, const juce::String& suffix)
@@ -178,21 +183,14 @@ void Vaxo::dressControls()
     midiChannelSlider.addListener (this);
     addAndMakeVisible (midiChannelSlider);
 
-    for (auto& label : maxLabels)
-    {
-        label.setText ("MAX", juce::dontSendNotification);
-        label.setFont (label.getFont().withPointHeight (minMaxLabelPointHeight));
-        label.setJustificationType (juce::Justification::centred);
-        addAndMakeVisible (label);
-    }
-
-    for (auto& label : minLabels)
-    {
-        label.setText ("MIN", juce::dontSendNotification);
-        label.setFont (label.getFont().withPointHeight (minMaxLabelPointHeight));
-        label.setJustificationType (juce::Justification::centred);
-        addAndMakeVisible (label);
-    }
+    for (auto [labels, text] : {std::pair{&maxLabels, "MAX"}, std::pair{&minLabels, "MIN"}})
+        for (auto& label : *labels)
+        {
+            label.setText (text, juce::dontSendNotification);
+            label.setFont (label.getFont().withPointHeight (minMaxLabelPointHeight));
+            label.setJustificationType (juce::Justification::centred);
+            addAndMakeVisible (label);
+        }
 
     bankLabel.setColour (juce::Label::textColourId, palette::foreground);
     bankLabel.setJustificationType (juce::Justification::centred);
@@ -206,10 +204,8 @@ void Vaxo::dressControls()
         const auto edges =
             (isFirst ? 0 : juce::Button::ConnectedOnLeft) | (isLast ? 0 : juce::Button::ConnectedOnRight);
 
-        dressToggleButton (bankButtons[i], bankRadioGroup, edges, juce::String ("Button") + surfaceNames::banks[i],
-                           surfaceNames::banks[i]);
-        bankButtons[i].addListener (this);
-        addAndMakeVisible (bankButtons[i]);
+        dressToggleButton (*this, *this, bankButtons[i], bankRadioGroup, edges,
+                           juce::String ("Button") + surfaceNames::banks[i], surfaceNames::banks[i]);
     }
     bankButtons[0].setToggleState (true, juce::dontSendNotification);
 
@@ -231,11 +227,14 @@ void Vaxo::dressControls()
         slider.setIncDecButtonsMode (juce::Slider::incDecButtonsDraggable_Vertical);
         slider.addListener (this);
         addAndMakeVisible (slider);
+        keepValueOnTextThatIsNoNumber (slider);
+        valueMarks::letShowStoredText (slider);
 
         auto& label = controlLabels[i];
         label.setColour (juce::Label::textColourId, palette::foreground);
         label.setJustificationType (juce::Justification::centred);
         label.setFont (label.getFont().boldened().withPointHeight (controlLabelPointHeight));
+        label.setText (surfaceNames::strips[i], juce::dontSendNotification);
         addAndMakeVisible (label);
 
         auto& editor = textEditors[i];
@@ -265,9 +264,6 @@ void Vaxo::dressControls()
         addAndMakeVisible (slider);
     }
 
-    for (size_t i = 0; i < controlLabels.size(); ++i)
-        controlLabels[i].setText (surfaceNames::strips[i], juce::dontSendNotification);
-
     const auto labelFont = controlLabels[0].getFont().boldened();
 
     brightnessLabel.setFont (labelFont.withPointHeight (sectionLabelPointHeight));
@@ -277,46 +273,29 @@ void Vaxo::dressControls()
     addAndMakeVisible (brightnessLabel);
 
     dressBrightnessSlider (screenBrightnessSlider, screenBrightnessStep, "% display");
-    screenBrightnessSlider.addListener (this);
-    addAndMakeVisible (screenBrightnessSlider);
-
     dressBrightnessSlider (ledBrightnessSlider, ledBrightnessStep, "% buttons");
-    ledBrightnessSlider.addListener (this);
-    addAndMakeVisible (ledBrightnessSlider);
+    for (auto* slider : {&screenBrightnessSlider, &ledBrightnessSlider})
+    {
+        slider->addListener (this);
+        addAndMakeVisible (*slider);
+    }
 
-    dressSectionLabel (defaultViewLabel, labelFont, "Default View");
-    addAndMakeVisible (defaultViewLabel);
+    dressSectionLabel (*this, defaultViewLabel, labelFont, "Default View");
+    dressSectionLabel (*this, resolutionLabel, labelFont, "Resolution");
 
-    dressSectionLabel (resolutionLabel, labelFont, "Resolution");
-    addAndMakeVisible (resolutionLabel);
-
-    dressToggleButton (resolutionButtons[0], resolutionRadioGroup, juce::Button::ConnectedOnRight, "midi_mode_7",
-                       "7-bit");
-    resolutionButtons[0].addListener (this);
-    addAndMakeVisible (resolutionButtons[0]);
-
-    dressToggleButton (resolutionButtons[1], resolutionRadioGroup, juce::Button::ConnectedOnLeft, "midi_mode_14",
-                       "14-bit");
-    resolutionButtons[1].addListener (this);
-    addAndMakeVisible (resolutionButtons[1]);
-
-    dressToggleButton (viewButtons[0], viewRadioGroup, juce::Button::ConnectedOnRight, "view_cc", "CC");
-    viewButtons[0].addListener (this);
-    addAndMakeVisible (viewButtons[0]);
-
-    dressToggleButton (viewButtons[1], viewRadioGroup, juce::Button::ConnectedOnLeft, "view_names", "Name");
-    viewButtons[1].addListener (this);
-    addAndMakeVisible (viewButtons[1]);
+    dressToggleButton (*this, *this, resolutionButtons[0], resolutionRadioGroup, juce::Button::ConnectedOnRight,
+                       "midi_mode_7", "7-bit");
+    dressToggleButton (*this, *this, resolutionButtons[1], resolutionRadioGroup, juce::Button::ConnectedOnLeft,
+                       "midi_mode_14", "14-bit");
+    dressToggleButton (*this, *this, viewButtons[0], viewRadioGroup, juce::Button::ConnectedOnRight, "view_cc", "CC");
+    dressToggleButton (*this, *this, viewButtons[1], viewRadioGroup, juce::Button::ConnectedOnLeft, "view_names",
+                       "Name");
 
     for (auto* slider : {&midiChannelSlider, &screenBrightnessSlider, &ledBrightnessSlider})
+    {
         keepValueOnTextThatIsNoNumber (*slider);
-    for (auto& slider : ccSliders)
-        keepValueOnTextThatIsNoNumber (slider);
-
-    for (auto* slider : {&midiChannelSlider, &screenBrightnessSlider, &ledBrightnessSlider})
         valueMarks::letShowStoredText (*slider);
-    for (auto& slider : ccSliders)
-        valueMarks::letShowStoredText (slider);
+    }
     for (auto& slider : rangeSliders)
         valueMarks::letShowStoredText (slider);
 }

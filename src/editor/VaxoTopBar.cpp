@@ -27,14 +27,7 @@ constexpr float outlineCornerSize = 10.0f, outlineThickness = 1.0f;
 
 constexpr float logoX = 0.9f, logoY = 0.35f, logoWidth = 0.1f, logoHeight = 0.3f;
 
-constexpr float presetBarX = 0.0f, presetBarY = 0.0625f, presetBarWidth = 0.35f, presetBarHeight = 0.875f;
-constexpr float chooserX = 0.355f, chooserY = 0.2f, chooserWidth = 0.16f, chooserHeight = 0.6f;
-constexpr float aboutX = 0.65f, aboutY = 0.2f, aboutWidth = 0.05f, aboutHeight = 0.6f;
-// Between the output chooser and "about"; right of "about" lie the input chooser and the unit check.
-constexpr float overviewX = 0.585f, overviewY = 0.2f, overviewWidth = 0.06f, overviewHeight = 0.6f;
 const juce::String overviewButtonText{"overview"};
-// Between the output chooser and the overview.
-constexpr float compareX = 0.52f, compareY = 0.2f, compareWidth = 0.06f, compareHeight = 0.6f;
 const juce::String compareButtonText{"compare"};
 
 // An item id of 0 means "no item" to a combo box, so ids count list positions from one.
@@ -62,35 +55,32 @@ VaxoTopBar::VaxoTopBar (ControllerState* state, MidiOutputs& midiOutputsToUse, A
     deviceCombo.setJustificationType (juce::Justification::centred);
     deviceCombo.setName (chooserName);
     deviceCombo.setTooltip (chooserTooltip);
-    deviceCombo.addListener (this);
+    deviceCombo.onChange = [this] { outputChosen(); };
 
-    addAndMakeVisible (aboutButton);
-    aboutButton.setColour (juce::TextButton::buttonColourId, palette::background);
-    aboutButton.setButtonText (aboutButtonText);
-    aboutButton.setTooltip ("The editor's version, licences and support address");
-    aboutButton.addListener (this);
-
-    addAndMakeVisible (overviewButton);
-    overviewButton.setComponentID ("overviewButton");
-    overviewButton.setColour (juce::TextButton::buttonColourId, palette::background);
-    overviewButton.setButtonText (overviewButtonText);
-    overviewButton.onClick = [this]
+    const auto dressButton = [this] (juce::TextButton& button, const juce::String& text, std::function<void()> onClick)
     {
-        if (onOverviewClicked != nullptr)
-            onOverviewClicked();
+        addAndMakeVisible (button);
+        button.setColour (juce::TextButton::buttonColourId, palette::background);
+        button.setButtonText (text);
+        button.onClick = std::move (onClick);
     };
 
-    addAndMakeVisible (compareButton);
+    dressButton (aboutButton, aboutButtonText,
+                 [this]
+                 {
+                     AboutWindow about (aboutTitle, versionText, getParentComponent());
+                     about.runModalLoop();
+                 });
+    aboutButton.setTooltip ("The editor's version, licences and support address");
+
+    dressButton (overviewButton, overviewButtonText,
+                 [this] { juce::NullCheckedInvocation::invoke (onOverviewClicked); });
+    overviewButton.setComponentID ("overviewButton");
+
+    dressButton (compareButton, compareButtonText, [this] { juce::NullCheckedInvocation::invoke (onCompareClicked); });
     compareButton.setComponentID ("compareButton");
-    compareButton.setColour (juce::TextButton::buttonColourId, palette::background);
-    compareButton.setButtonText (compareButtonText);
     compareButton.setTooltip ("Compare with a preset, a .preset or .syx file, the last upload or the factory "
                               "configuration: the controls that differ are outlined and the differences listed");
-    compareButton.onClick = [this]
-    {
-        if (onCompareClicked != nullptr)
-            onCompareClicked();
-    };
 
     // Presses on the chooser and on its inner label reach the chooser first, then this listener.
     addMouseListener (this, true);
@@ -104,8 +94,6 @@ VaxoTopBar::~VaxoTopBar()
 {
     stopTimer();
     removeMouseListener (this);
-    aboutButton.removeListener (this);
-    deviceCombo.removeListener (this);
 }
 
 void VaxoTopBar::timerCallback() { pollOutputs(); }
@@ -194,11 +182,8 @@ void VaxoTopBar::mouseDown (const juce::MouseEvent& e)
     showOutputs (midiOutputs.getAvailableDevices());
 }
 
-void VaxoTopBar::comboBoxChanged (juce::ComboBox* comboBoxThatHasChanged)
+void VaxoTopBar::outputChosen()
 {
-    if (comboBoxThatHasChanged != &deviceCombo)
-        return;
-
     const auto id = deviceCombo.getSelectedId();
     if (id == notConnectedItemId)
         return;
@@ -214,17 +199,7 @@ void VaxoTopBar::comboBoxChanged (juce::ComboBox* comboBoxThatHasChanged)
     // the upload opens it anew. A failure here is silent, as the upload reports its own.
     midiOutputs.openDevice (chosenOutput.identifier).reset();
 
-    if (onChosenOutputChanged != nullptr)
-        onChosenOutputChanged();
-}
-
-void VaxoTopBar::buttonClicked (juce::Button* button)
-{
-    if (button != &aboutButton)
-        return;
-
-    AboutWindow about (aboutTitle, versionText, getParentComponent());
-    about.runModalLoop();
+    juce::NullCheckedInvocation::invoke (onChosenOutputChanged);
 }
 
 void VaxoTopBar::paint (juce::Graphics& g)
@@ -249,9 +224,11 @@ void VaxoTopBar::paint (juce::Graphics& g)
 
 void VaxoTopBar::resized()
 {
-    presetBar->setBoundsRelative (presetBarX, presetBarY, presetBarWidth, presetBarHeight);
-    deviceCombo.setBoundsRelative (chooserX, chooserY, chooserWidth, chooserHeight);
-    aboutButton.setBoundsRelative (aboutX, aboutY, aboutWidth, aboutHeight);
-    overviewButton.setBoundsRelative (overviewX, overviewY, overviewWidth, overviewHeight);
-    compareButton.setBoundsRelative (compareX, compareY, compareWidth, compareHeight);
+    presetBar->setBoundsRelative (0.0f, 0.0625f, 0.35f, 0.875f);
+    deviceCombo.setBoundsRelative (0.355f, 0.2f, 0.16f, 0.6f);
+    // Then compare and overview, between the output chooser and "about"; right of "about" lie the
+    // input chooser and the unit check.
+    compareButton.setBoundsRelative (0.52f, 0.2f, 0.06f, 0.6f);
+    overviewButton.setBoundsRelative (0.585f, 0.2f, 0.06f, 0.6f);
+    aboutButton.setBoundsRelative (0.65f, 0.2f, 0.05f, 0.6f);
 }

@@ -19,10 +19,7 @@
 // and on every press on the chooser, so the menu the user opens shows the outputs of that moment.
 // When the chosen output is not there, the chooser still names it, marked as not connected; when
 // it comes back it is chosen again without a click.
-class VaxoTopBar final : public juce::Component,
-                         public juce::ComboBox::Listener,
-                         public juce::Button::Listener,
-                         private juce::Timer
+class VaxoTopBar final : public juce::Component, private juce::Timer
 {
 public:
     // The settings and the history must outlive the top bar; without a history the preset menu
@@ -54,7 +51,6 @@ public:
 
     // How often the list is read; 0 stops the reading (tests read it themselves, when they choose).
     void setPollInterval (int milliseconds);
-    int getPollInterval() const noexcept { return getTimerInterval(); }
 
     // Called whenever the chosen output, whether it is connected, or why there is no output to
     // choose changes.
@@ -75,13 +71,12 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
-    void comboBoxChanged (juce::ComboBox* comboBoxThatHasChanged) override;
-    void buttonClicked (juce::Button* button) override;
 
     static constexpr int pollIntervalMilliseconds = 1000;
 
 private:
     void timerCallback() override;
+    void outputChosen();
 
     // Fills the chooser from the list and selects the chosen output in it, or its not-connected
     // item. Tells the listener when the choice or its connection changed.

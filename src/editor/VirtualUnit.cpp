@@ -12,6 +12,13 @@ namespace
 constexpr int panelWidth = 320, panelHeight = 360;
 constexpr int margin = 12;
 constexpr int rowHeight = 28;
+
+// The system's devices and the virtual unit after them.
+juce::Array<juce::MidiDeviceInfo> withVirtualUnit (juce::Array<juce::MidiDeviceInfo> devices)
+{
+    devices.add ({VirtualUnit::deviceName, VirtualUnit::deviceIdentifier});
+    return devices;
+}
 } // namespace
 
 //==============================================================================
@@ -22,9 +29,7 @@ public:
 
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override
     {
-        auto devices = system.getAvailableDevices();
-        devices.add ({deviceName, deviceIdentifier});
-        return devices;
+        return withVirtualUnit (system.getAvailableDevices());
     }
 
     std::unique_ptr<Output> openDevice (const juce::String& identifier) override
@@ -53,9 +58,7 @@ public:
 
     juce::Array<juce::MidiDeviceInfo> getAvailableDevices() override
     {
-        auto devices = system.getAvailableDevices();
-        devices.add ({deviceName, deviceIdentifier});
-        return devices;
+        return withVirtualUnit (system.getAvailableDevices());
     }
 
     std::unique_ptr<Input> openDevice (const juce::String& identifier, Callback& callback) override
@@ -83,7 +86,7 @@ private:
 
 //==============================================================================
 // The unit's controls: a bank chooser, four faders and four buttons that send while held.
-class VirtualUnit::Panel final : public juce::Component, private juce::Button::Listener
+class VirtualUnit::Panel final : public juce::Component
 {
 public:
     explicit Panel (VirtualUnit& unitToUse) : unit (unitToUse)
@@ -106,16 +109,17 @@ public:
             auto& button = buttons[i];
             addAndMakeVisible (button);
             button.setButtonText ("B" + juce::String ((int) i + 1));
-            button.addListener (this);
+            button.onStateChange = [this, i]
+            {
+                if (buttons[i].isDown() == held[i])
+                    return;
+
+                held[i] = buttons[i].isDown();
+                unit.send (held[i] ? unit.model.pressButton ((int) i + 1) : unit.model.releaseButton ((int) i + 1));
+            };
         }
 
         setSize (panelWidth, panelHeight);
-    }
-
-    ~Panel() override
-    {
-        for (auto& button : buttons)
-            button.removeListener (this);
     }
 
     void paint (juce::Graphics& g) override
@@ -145,20 +149,6 @@ public:
     }
 
 private:
-    void buttonClicked (juce::Button*) override {}
-
-    void buttonStateChanged (juce::Button* button) override
-    {
-        for (size_t i = 0; i < buttons.size(); ++i)
-        {
-            if (button != &buttons[i] || buttons[i].isDown() == held[i])
-                continue;
-
-            held[i] = buttons[i].isDown();
-            unit.send (held[i] ? unit.model.pressButton ((int) i + 1) : unit.model.releaseButton ((int) i + 1));
-        }
-    }
-
     VirtualUnit& unit;
     juce::ComboBox bank;
     std::array<juce::Slider, 4> faders;

@@ -8,11 +8,7 @@
 #include "PresetMenu.h"
 #include "model/ControllerState.h"
 #include "storage/UploadHistory.h"
-#include "ui/LeftLookAndFeel.h"
-#include "ui/PresetDisplayLookAndFeel.h"
-#include "ui/RightLookAndFeel.h"
-#include "ui/SaveLookAndFeel.h"
-#include "ui/UndoLookAndFeel.h"
+#include "ui/PresetBarLookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -41,10 +41,7 @@ private:
     std::optional<std::string> previous;
 };
 #endif
-} // namespace
 
-namespace
-{
 // Below this, a text in a box is no longer read at a glance; it is cut instead.
 constexpr float smallestTextHeight = 9.0f;
 } // namespace
