@@ -475,9 +475,12 @@ void Vaxo::focusControl (int bank, int control, bool onName)
         const std::array<juce::Component*, 5> controls{&midiChannelSlider, &resolutionButtons[(size_t) resolutionOn],
                                                        &viewButtons[(size_t) viewOn], &screenBrightnessSlider,
                                                        &ledBrightnessSlider};
+        if (!juce::isPositiveAndBelow (control, (int) controls.size()))
+            return;
+
         if (auto* slider = dynamic_cast<juce::Slider*> (controls[(size_t) control]))
             slider->showTextBox();
-        else if (juce::isPositiveAndBelow (control, (int) controls.size()))
+        else
             controls[(size_t) control]->grabKeyboardFocus();
         return;
     }
