@@ -60,12 +60,11 @@ void checkType (const juce::ValueTree& tree, const juce::Identifier& expectedTyp
 void completeWithFactoryDefaults (juce::ValueTree& tree)
 {
     // The parameters come list by list; each list's nodes are looked up by id, the first node of an
-    // id as the model finds it, so that the node completed is the node read later. A list holding an
-    // id that is not text is searched child by child, as the model searches it.
+    // id as the model finds it, so that the node completed is the node read later. Only an id held
+    // as text can equal a parameter's name: a number, binary data or nothing never does.
     int listBank = -1;
     juce::ValueTree list;
     std::unordered_map<juce::String, juce::ValueTree> nodesById;
-    bool indexed = false;
 
     defaults::forEachParameter (
         [&] (const juce::Identifier& parameter, int bank)
@@ -83,33 +82,20 @@ void completeWithFactoryDefaults (juce::ValueTree& tree)
                 }
 
                 nodesById.clear();
-                indexed = true;
 
                 for (const auto& child : list)
-                {
-                    const auto& id = child[ids::id];
-
-                    if (id.isString())
+                    if (const auto& id = child[ids::id]; id.isString())
                         nodesById.emplace (id.toString(), child);
-                    else if (!id.isVoid())
-                        indexed = false;
-                }
             }
 
             const auto id = parameter.toString();
-            const auto found = indexed ? nodesById.find (id) : nodesById.end();
-            auto node = found != nodesById.end() ? found->second
-                        : indexed                ? juce::ValueTree()
-                                                 : list.getChildWithProperty (ids::id, id);
+            auto& node = nodesById[id];
 
             if (!node.isValid())
             {
                 node = juce::ValueTree (ids::nodeTypes[(size_t) bank]);
                 node.setProperty (ids::id, id, nullptr);
                 list.appendChild (node, nullptr);
-
-                if (indexed)
-                    nodesById.emplace (id, node);
             }
 
             if (!node.hasProperty (ids::value))
